@@ -12,7 +12,7 @@ struct Entry {
 };
 
 const Entry kTable[] = {
-#include "strings/strings.inc"
+#include "all_strings.inc"
 };
 
 const std::unordered_map<int, std::string>& table() {

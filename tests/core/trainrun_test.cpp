@@ -1,0 +1,473 @@
+#include "trainrun.h"
+
+#include <algorithm>
+#include <array>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+#include "cp1251.h"
+#include "preferences.h"
+#include "tasks.h"
+
+namespace {
+
+std::string U(std::string_view utf8) { return cp1251::FromUtf8(utf8); }
+
+TLessonData Word(std::string_view key, std::string_view translation, std::string_view transcription = "",
+                 std::string_view sample = "") {
+  TLessonData w;
+  w.Kind = dkWord;
+  w.KeyWord = key;
+  w.Translation = translation;
+  w.Transcription = transcription;
+  w.Sample = sample;
+  w.Status = "0";
+  return w;
+}
+
+TDictNode* Sub(TDictNode* group, std::string_view name, std::initializer_list<TLessonData> words) {
+  TDictNode* s = group->SubGroups()->AddNode(name);
+  for (const auto& w : words) s->Words()->AddWord(w);
+  return s;
+}
+
+// Topics "*T" (hidden text from the first character: block names keep it
+// whole, paths get an empty part) and "A*hidden"; an empty subgroup; a
+// subgroup whose name begins with "*".
+struct Fixture {
+  TDictTopicsList dict;
+  Fixture() {
+    TDictNode* t = dict.AddNode("*T");
+    TDictNode* g1 = t->Groups()->AddNode("G1");
+    Sub(g1, "S1", {Word("one", "uno"), Word("two", "dos")});
+    Sub(g1, "S2", {});
+    TDictNode* a = dict.AddNode("A*hidden");
+    TDictNode* g2 = a->Groups()->AddNode(" G2 * note");
+    Sub(g2, "S3", {Word("three", "tres")});
+    TDictNode* g3 = a->Groups()->AddNode("G3");
+    Sub(g3, "*S4", {Word("four", "cuatro")});
+    dict.AddNode("Empty topic");
+  }
+};
+
+std::vector<std::pair<std::string, int32_t>> Blocks(const TTrainDataList& l) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (int32_t i = 0; i < l.Count(); ++i) out.emplace_back(l.BlockAt(i)->Name.str(), l.BlockAt(i)->Block->Count());
+  return out;
+}
+
+using BlockList = std::vector<std::pair<std::string, int32_t>>;
+
+// Sets the global training flags for one test and puts them back.
+class FlagsGuard {
+ public:
+  explicit FlagsGuard(uint8_t flags) : saved_(Preferances.TrainingFlags) { Preferances.TrainingFlags = flags; }
+  ~FlagsGuard() { Preferances.TrainingFlags = saved_; }
+
+ private:
+  uint8_t saved_;
+};
+
+// A list with one block of the given words, shown.
+std::unique_ptr<TTrainDataList> OneBlock(std::initializer_list<TLessonData> words, uint8_t direction = 1) {
+  auto l = std::make_unique<TTrainDataList>("Russian", "English", direction);
+  TTrainDataBlock* b = l->AddBlock("T->G->S");
+  for (const auto& w : words) b->AddEntry(w);
+  l->Current = 0;
+  return l;
+}
+
+}  // namespace
+
+TEST(TrainRun, CreateStartsBeforeTheFirstBlock) {
+  TTrainDataList l("Русский", "Английский", 1);
+  EXPECT_EQ(l.Current, -1);
+  EXPECT_EQ(l.Direction, 1);
+  EXPECT_EQ(l.NativeName, "Русский");
+  EXPECT_EQ(l.CurrentBlock(), nullptr);
+}
+
+TEST(TrainRun, MakeBlockNameKeepsALeadingStar) {
+  struct Case { const char *t, *g, *s, *want; } cases[] = {
+      {"*T", "G1", "S1", "*T->G1->S1"},
+      {"A*hidden", " G2 * note", "S3", "A->G2->S3"},
+      {" Topic ", "G", "*S4*x", "Topic->G->*S4*x"},
+      {"  *x", "G", "S", "->G->S"},  // the "*" is not the first character here
+      {"", "", "", "->->"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeBlockName(c.t, c.g, c.s), c.want);
+  EXPECT_EQ(MakeBlockName(std::string(200, 't'), std::string(200, 'g'), "s"), std::string(200, 't') + "->" + std::string(53, 'g'));
+}
+
+TEST(TrainRun, FillWholeTreeGivesABlockPerSubgroup) {
+  Fixture f;
+  TTrainDataList l(f.dict.NativeLanguage, f.dict.ForeignLanguage, 1);
+  FillTrainDataList(&f.dict, l);
+  EXPECT_EQ(Blocks(l), (BlockList{{"*T->G1->S1", 2}, {"*T->G1->S2", 0}, {"A->G2->S3", 1}, {"A->G3->*S4", 1}}));
+  const TTrainEntry& e = *l.BlockAt(0)->Block->Entry(1);
+  EXPECT_EQ(e.Word, Word("two", "dos"));
+  EXPECT_TRUE(e.Answer.empty());
+
+  FillTrainDataList(nullptr, l);  // builds nothing
+  FillTrainDataList(&f.dict, l);  // appends
+  EXPECT_EQ(l.Count(), 8);
+}
+
+TEST(TrainRun, FillForTaskKeysOnWholeNamesAndPosition) {
+  Fixture f;
+  TTaskData task;
+  TDataIndex* c = task.NewContents();
+  c->Add({"a*hidden", "G2 * NOTE", "s3", 0});  // trimmed, upper-cased, position 0
+  c->Add({"*T", "G1", "S2", 1});               // the empty subgroup, position 1
+  c->Add({"*T", "G1", "S1", 5});               // wrong position
+  c->Add({"A", "G3", "*S4", -1});              // the topic's whole name is "A*hidden"
+  TTrainDataList l("n", "f", 1);
+  FillTrainDataListForTask(&f.dict, l, &task);
+  EXPECT_EQ(Blocks(l), (BlockList{{"*T->G1->S2", 0}, {"A->G2->S3", 1}}));
+
+  TTrainDataList all("n", "f", 1);
+  FillTrainDataListForTask(&f.dict, all, nullptr);
+  EXPECT_EQ(all.Count(), 4);
+
+  TTaskData noContents;
+  TTrainDataList none("n", "f", 1);
+  FillTrainDataListForTask(&f.dict, none, &noContents);
+  EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(TrainRun, FillFromNodeCutsPathsAtAnyStar) {
+  Fixture f;
+  struct Case { const char* path; BlockList want; } cases[] = {
+      {"->G1", {{"*T->G1->S1", 2}, {"*T->G1->S2", 0}, {"A->G2->S3", 1}, {"A->G3->*S4", 1}}},
+      {"->g1->s2", {{"*T->G1->S2", 0}, {"A->G2->S3", 1}, {"A->G3->*S4", 1}}},
+      {" a->g2 ", {{"A->G2->S3", 1}, {"A->G3->*S4", 1}}},
+      {"A", {{"A->G2->S3", 1}, {"A->G3->*S4", 1}}},
+      {"A->G3->", {{"A->G3->*S4", 1}}},
+      {"*T", {}},               // the block-name form is not a path
+      {"*T->G1->S2", {}},
+      {"A->G2 * note", {}},
+      {"Empty topic", {}},      // matches, but nothing follows
+      {"nowhere", {}},
+  };
+  for (const auto& c : cases) {
+    TTrainDataList l("n", "f", 1);
+    FillTrainDataListFromNode(&f.dict, l, nullptr, c.path);
+    EXPECT_EQ(Blocks(l), c.want) << c.path;
+  }
+  // A topic without groups still starts the run.
+  f.dict.Node(2)->Groups()->AddNode("later")->SubGroups()->AddNode("x");
+  TTrainDataList fromEmpty("n", "f", 1);
+  FillTrainDataListFromNode(&f.dict, fromEmpty, nullptr, "Empty topic");
+  EXPECT_EQ(Blocks(fromEmpty), (BlockList{{"Empty topic->later->x", 0}}));
+
+  TTaskData task;
+  task.NewContents()->Add({"*T", "G1", "S1", -1});
+  task.Contents->Add({"A*hidden", " G2 * note", "S3", -1});
+  TTrainDataList l("n", "f", 1);
+  FillTrainDataListFromNode(&f.dict, l, &task, "->G1->S2");
+  EXPECT_EQ(Blocks(l), (BlockList{{"A->G2->S3", 1}}));
+}
+
+TEST(TrainRun, AnswersAndTranslationsOfTheBlockShown) {
+  auto l = OneBlock({Word("кот", "cat"), Word("пёс", "dog")});
+  l->Current = -1;
+  EXPECT_FALSE(l->SetAnswer(0, "x"));
+  EXPECT_EQ(l->GetTranslation(0), "");
+  l->Current = 0;
+  EXPECT_TRUE(l->SetAnswer(1, " \t dog \r\n"));
+  EXPECT_EQ(l->CurrentBlock()->Entry(1)->Answer, "dog");
+  EXPECT_FALSE(l->SetAnswer(2, "x"));
+  EXPECT_FALSE(l->SetAnswer(-1, "x"));
+  EXPECT_TRUE(l->SetAnswer(0, std::string(300, 'a')));
+  EXPECT_EQ(l->CurrentBlock()->Entry(0)->Answer.size(), 255u);
+  EXPECT_EQ(l->GetTranslation(1), "dog");
+  EXPECT_EQ(l->GetTranslation(2), "");
+  l->Current = 1;
+  EXPECT_FALSE(l->SetAnswer(0, "x"));
+}
+
+TEST(TrainRun, IndexOfBlockUpperCasesWithoutTrimming) {
+  Fixture f;
+  TTrainDataList l("n", "f", 1);
+  FillTrainDataList(&f.dict, l);
+  l.AddBlock(U("Тема->Группа->Подгруппа"));
+  EXPECT_EQ(l.IndexOfBlock("*t->g1->s1"), 0);
+  EXPECT_EQ(l.IndexOfBlock("a->g3->*s4"), 3);
+  EXPECT_EQ(l.IndexOfBlock(U("тема->группа->подгруппа")), 4);
+  EXPECT_EQ(l.IndexOfBlock(" *T->G1->S1"), -1);
+  EXPECT_EQ(l.IndexOfBlock(""), -1);
+}
+
+TEST(TrainRun, JudgingTable) {
+  FlagsGuard flags(KeepFiledLink);
+  struct Case { std::string expected, answer; int32_t shown, earlier; } cases[] = {
+      // shown: empty answers not judged (block shown); earlier: judged
+      {"cat", "cat", 1, 1},
+      {"cat", "CAT", 1, 1},
+      {"cat", "  Cat\t", 1, 1},
+      {"cat (animal)", "cat", 1, 1},
+      {"(animal) cat", "Cat", 1, 1},
+      {"cat", "cat (pet)", 1, 1},
+      {U("Кот (домашний)"), U("кот"), 1, 1},
+      {U("ёж"), U("ЁЖ"), 1, 1},
+      {"cat", "dog", 0, 0},
+      {"cat", "", 2, 0},
+      {"cat", "   ", 2, 0},
+      {"cat", "(x)", 0, 0},
+      {"", "", 1, 1},           // right before the empty check
+      {"(remark)", "", 1, 1},
+      {"", "something", 0, 0},
+      {"a (b) c", "a c", 0, 0},  // "a  c" after the cut keeps two blanks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(cp1251::ToUtf8(c.expected) + " / " + cp1251::ToUtf8(c.answer));
+    auto l = OneBlock({Word("prompt", c.expected)});
+    TTrainDataBlock& b = *l->CurrentBlock();
+    b.Entry(0)->Answer = c.answer;  // as stored, untrimmed
+    EXPECT_EQ(CheckBlockAnswer(b, "x", false, 0, 1, nullptr), c.shown);
+    EXPECT_EQ(CheckBlockAnswer(b, "x", true, 0, 1, nullptr), c.earlier);
+  }
+  // Direction 0 expects the KeyWord; an index out of range is right.
+  auto l = OneBlock({Word(U("кот"), "cat")}, 0);
+  TTrainDataBlock& b = *l->CurrentBlock();
+  b.Entry(0)->Answer = U("КОТ");
+  EXPECT_EQ(CheckBlockAnswer(b, "x", true, 0, 0, nullptr), 1);
+  EXPECT_EQ(CheckBlockAnswer(b, "x", true, 0, 1, nullptr), 0);
+  EXPECT_EQ(CheckBlockAnswer(b, "x", true, 1, 1, nullptr), 1);
+  EXPECT_EQ(CheckBlockAnswer(b, "x", true, -1, 1, nullptr), 1);
+}
+
+TEST(TrainRun, SamePromptAnsweredInSwappedOrder) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    FlagsGuard flags(keep ? KeepFiledLink : 0);
+    auto l = OneBlock({Word(U("ключ"), "key"), Word(U("ключ (весна)"), "spring (season)")});
+    l->SetAnswer(0, "Spring");
+    l->SetAnswer(1, "key");
+    TLessonDataListExt wrongList;
+    int32_t total = 0, wrong = 0;
+    CountTrainingResults(*l, total, wrong, &wrongList);
+    EXPECT_EQ(total, 2);
+    const TTrainDataBlock& b = *l->CurrentBlock();
+    if (!keep) {
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(wrongList.Count(), 0);
+      // Each row now holds the word its answer matches, answers unchanged.
+      EXPECT_EQ(b.Entry(0)->Word.Translation, "spring (season)");
+      EXPECT_EQ(b.Entry(0)->Answer, "Spring");
+      EXPECT_EQ(b.Entry(1)->Word.Translation, "key");
+      EXPECT_EQ(b.Entry(1)->Answer, "key");
+    } else {
+      EXPECT_EQ(wrong, 2);
+      ASSERT_EQ(wrongList.Count(), 1);
+      EXPECT_EQ(wrongList.Item(0)->Path, "T->G->S");
+      ASSERT_EQ(wrongList.Item(0)->Words->Count(), 2);
+      EXPECT_EQ(wrongList.Item(0)->Words->Word(0)->Translation, "key");
+      EXPECT_EQ(b.Entry(0)->Word.Translation, "key");
+    }
+  }
+}
+
+TEST(TrainRun, SamePromptSameTextCountsBothRightWithoutKeepFiledLink) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    FlagsGuard flags(keep ? KeepFiledLink : 0);
+    auto l = OneBlock({Word(U("ключ"), "key"), Word(U("ключ"), "spring")});
+    l->SetAnswer(0, "key");
+    l->SetAnswer(1, "key");
+    for (int round = 0; round < 3; ++round) {
+      int32_t total = 0, wrong = 0;
+      CountTrainingResults(*l, total, wrong, nullptr);
+      EXPECT_EQ(total, 2);
+      EXPECT_EQ(wrong, keep ? 1 : 0);
+    }
+  }
+}
+
+TEST(TrainRun, CountingAcrossTheBlockShownAndEarlierBlocks) {
+  FlagsGuard flags(KeepFiledLink | CheckAfterAnswer);
+  TTrainDataList l("Russian", "English", 1);
+  auto fill = [&](std::string_view name, std::initializer_list<std::pair<const char*, const char*>> rows) {
+    TTrainDataBlock* b = l.AddBlock(name);
+    for (auto [expected, answer] : rows) {
+      b->AddEntry(Word("p", expected));
+      b->Entry(b->Count() - 1)->Answer = answer;
+    }
+  };
+  fill("T->G->A", {{"one", "one"}, {"two", "zwei"}, {"three", ""}});  // earlier: unanswered is wrong
+  fill("T->G->Empty", {});
+  fill("T->G->B", {{"four", "FOUR"}, {"five", "fünf"}, {"six", ""}});  // shown: unanswered not counted
+  fill("T->G->C", {{"seven", "x"}});                                   // after the one shown
+
+  int32_t total = -7, wrong = -7;
+  CountTrainingResults(l, total, wrong, nullptr);
+  EXPECT_EQ(total, 0);  // Current -1 counts nothing
+  EXPECT_EQ(wrong, 0);
+
+  l.Current = 2;
+  TLessonDataListExt wrongList;
+  wrongList.AddItem("  t->g->b ");  // joins regardless of case and blanks
+  CountTrainingResults(l, total, wrong, &wrongList);
+  EXPECT_EQ(total, 3 + 2);
+  EXPECT_EQ(wrong, 2 + 1);
+  ASSERT_EQ(wrongList.Count(), 2);
+  EXPECT_EQ(wrongList.Item(0)->Path, "  t->g->b ");
+  ASSERT_EQ(wrongList.Item(0)->Words->Count(), 1);
+  EXPECT_EQ(wrongList.Item(0)->Words->Word(0)->Translation, "five");
+  EXPECT_EQ(wrongList.Item(1)->Path, "T->G->A");
+  ASSERT_EQ(wrongList.Item(1)->Words->Count(), 2);
+  EXPECT_EQ(*wrongList.Item(1)->Words->Word(0), Word("p", "two"));
+  EXPECT_EQ(*wrongList.Item(1)->Words->Word(1), Word("p", "three"));
+
+  // Past the last block every block counts as earlier.
+  l.Current = 10;
+  CountTrainingResults(l, total, wrong, nullptr);
+  EXPECT_EQ(total, 7);
+  EXPECT_EQ(wrong, 5);
+}
+
+TEST(TrainRun, SortedStringsAreByteOrderedUniqueAndCaseSensitive) {
+  TSortedStringsList s;
+  for (const std::string& w : {std::string("apple"), std::string("Apple"), std::string("app"), std::string("apple"),
+                               U("яблоко"), U("Яблоко"), U("ёж"), std::string("")})
+    s.AddUnique(w);
+  s.AddUnique(std::string(300, 'z'));
+  ASSERT_EQ(s.Count(), 8);
+  EXPECT_EQ(s.String(0), "");
+  EXPECT_EQ(s.String(1), "Apple");
+  EXPECT_EQ(s.String(2), "app");
+  EXPECT_EQ(s.String(3), "apple");
+  EXPECT_EQ(s.String(4), std::string(255, 'z'));
+  EXPECT_EQ(s.String(5), U("ёж"));      // 0xB8
+  EXPECT_EQ(s.String(6), U("Яблоко"));  // 0xDF
+  EXPECT_EQ(s.String(7), U("яблоко"));  // 0xFF
+  TSortedStringsList empty;
+  EXPECT_EQ(empty.Joined(), "");
+}
+
+TEST(TrainRun, PickListsFullAndShrinking) {
+  FlagsGuard flags(KeepFiledLink);
+  auto l = OneBlock({Word("banana", U("банан")), Word("apple", U("яблоко")), Word("Apple", U("Яблоко")),
+                     Word("apple", U("яблоко"))});
+  std::string keys = "stale", translations = "stale";
+  l->GetCurrentBlockWords(1, keys, translations);
+  EXPECT_EQ(keys, "Apple;apple;banana;");
+  EXPECT_EQ(translations, U("Яблоко;банан;яблоко;"));
+
+  l->GetCurrentBlockWords(0, keys, translations);
+  EXPECT_EQ(keys, "Apple;apple;banana;");  // nothing answered yet
+  l->SetAnswer(0, U("БАНАН"));
+  l->SetAnswer(2, U("груша"));  // wrong: stays
+  l->GetCurrentBlockWords(0, keys, translations);
+  EXPECT_EQ(keys, "Apple;apple;");
+  EXPECT_EQ(translations, U("Яблоко;яблоко;"));
+  l->SetAnswer(1, U("Яблоко"));
+  l->SetAnswer(2, U("яблоко"));
+  l->SetAnswer(3, U("яблоко"));
+  l->GetCurrentBlockWords(0, keys, translations);
+  EXPECT_EQ(keys, "");
+  EXPECT_EQ(translations, "");
+
+  l->GetCurrentBlockWords(2, keys, translations);
+  EXPECT_EQ(keys, "");
+  l->GetCurrentBlockWords(1, keys, translations);
+  l->Current = -1;
+  l->GetCurrentBlockWords(1, keys, translations);
+  EXPECT_EQ(keys, "");
+  EXPECT_EQ(translations, "");
+}
+
+TEST(TrainRun, PickListOfAHundredWordsIsComplete) {
+  auto l = OneBlock({});
+  for (int i = 0; i < 100; ++i)
+    l->CurrentBlock()->AddEntry(Word("keyword" + std::to_string(1000 + i), "translation" + std::to_string(1000 + i)));
+  std::string keys, translations;
+  l->GetCurrentBlockWords(1, keys, translations);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), ';'), 100);
+  EXPECT_EQ(keys.size(), 100u * 12);
+  EXPECT_EQ(keys.substr(0, 24), "keyword1000;keyword1001;");
+  EXPECT_EQ(keys.substr(keys.size() - 12), "keyword1099;");
+  EXPECT_EQ(std::count(translations.begin(), translations.end(), ';'), 100);
+}
+
+TEST(TrainRun, ShuffleKeepsEntriesWhole) {
+  SetTrainRandomSeed(7);
+  auto l = OneBlock({});
+  TTrainDataBlock& b = *l->CurrentBlock();
+  for (int i = 0; i < 50; ++i) {
+    b.AddEntry(Word("k" + std::to_string(i), "t" + std::to_string(i % 10)));
+    b.Entry(i)->Answer = "a" + std::to_string(i);
+  }
+  l->AddBlock("empty");
+  l->AddBlock("one")->AddEntry(Word("only", "one"));
+  l->ShuffleBlocks();
+  std::vector<int> seen;
+  bool moved = false;
+  for (int i = 0; i < 50; ++i) {
+    const TTrainEntry& e = *b.Entry(i);
+    int k = std::stoi(e.Word.KeyWord.str().substr(1));
+    EXPECT_EQ(e.Answer, "a" + std::to_string(k));
+    EXPECT_EQ(e.Word.Translation, "t" + std::to_string(k % 10));
+    seen.push_back(k);
+    moved |= k != i;
+  }
+  std::sort(seen.begin(), seen.end());
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(seen[i], i);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(l->BlockAt(1)->Block->Count(), 0);
+  EXPECT_EQ(l->BlockAt(2)->Block->Entry(0)->Word.KeyWord, "only");
+}
+
+TEST(TrainRun, EqualBlocksShuffledTogetherGetDifferentOrdersAndSeedsRepeat) {
+  auto orders = [](uint64_t seed) {
+    SetTrainRandomSeed(seed);
+    TTrainDataList l("n", "f", 1);
+    for (int blk = 0; blk < 2; ++blk) {
+      TTrainDataBlock* b = l.AddBlock("b");
+      for (int i = 0; i < 20; ++i) b->AddEntry(Word(std::to_string(i), "x"));
+    }
+    l.ShuffleBlocks();
+    std::array<std::string, 2> out;
+    for (int blk = 0; blk < 2; ++blk)
+      for (int i = 0; i < 20; ++i) out[blk] += l.BlockAt(blk)->Block->Entry(i)->Word.KeyWord.str() + ",";
+    return out;
+  };
+  auto first = orders(12345);
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_EQ(orders(12345), first);
+  EXPECT_NE(orders(54321), first);
+}
+
+TEST(TrainRun, ShuffleIsUniform) {
+  SetTrainRandomSeed(2024);
+  std::map<std::string, int> counts;
+  const int rounds = 6000;
+  for (int r = 0; r < rounds; ++r) {
+    TTrainDataBlock b;
+    for (const char* k : {"a", "b", "c"}) b.AddEntry(Word(k, k));
+    ShuffleBlock(b);
+    std::string order;
+    for (int i = 0; i < 3; ++i) order += b.Entry(i)->Word.KeyWord.str();
+    ++counts[order];
+  }
+  ASSERT_EQ(counts.size(), 6u);
+  for (const auto& [order, n] : counts) {
+    EXPECT_GT(n, 850) << order;
+    EXPECT_LT(n, 1150) << order;
+  }
+}
+
+TEST(TrainRun, SwapExchangesWordsNotAnswers) {
+  auto l = OneBlock({Word("a", "1"), Word("b", "2")});
+  TTrainDataBlock& b = *l->CurrentBlock();
+  b.Entry(0)->Answer = "x";
+  b.Entry(1)->Answer = "y";
+  SwapBlockEntries(b, 0, 1);
+  EXPECT_EQ(b.Entry(0)->Word.KeyWord, "b");
+  EXPECT_EQ(b.Entry(0)->Answer, "x");
+  EXPECT_EQ(b.Entry(1)->Word.KeyWord, "a");
+  EXPECT_EQ(b.Entry(1)->Answer, "y");
+  SwapBlockEntries(b, 0, 5);  // out of range: nothing
+  EXPECT_EQ(b.Entry(0)->Word.KeyWord, "b");
+}

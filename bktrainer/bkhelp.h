@@ -1,0 +1,10 @@
+// The background trainer's help file and its contexts.
+#pragma once
+
+class QWidget;
+
+constexpr int kBKHelpContents = 1;
+constexpr int kBKHelpWindow = 2;
+constexpr int kBKHelpSettings = 3;
+
+void ShowBKHelp(QWidget* owner, int context);

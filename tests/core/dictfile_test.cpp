@@ -14,6 +14,7 @@
 
 #include "cp1251.h"
 #include "stream.h"
+#include "dicttestutil.h"
 #include "testutil.h"
 
 namespace {
@@ -24,38 +25,14 @@ using testutil::Image;
 std::string U(std::string_view utf8) { return cp1251::FromUtf8(utf8); }
 const std::string kZeros30(30, '0');
 
-std::string Dump(const TDictTopicsList& d) {
-  std::string out;
-  for (TDictNode* t : d) {
-    out += std::to_string(t->Kind) + ":" + t->Name.str() + "\n";
-    for (TDictNode* g : *t->Groups()) {
-      out += " " + std::to_string(g->Kind) + ":" + g->Name.str() + "\n";
-      for (TDictNode* s : *g->SubGroups()) {
-        out += "  " + std::to_string(s->Kind) + ":" + s->Name.str() + "\n";
-        for (TLessonData* w : *s->Words())
-          out += "   " + std::to_string(w->Kind) + "[" + w->KeyWord.str() + "|" + w->Translation.str() + "|" +
-                 w->Transcription.str() + "|" + w->Sample.str() + "|" + w->Status.str() + "]\n";
-      }
-    }
-  }
-  return out;
-}
+std::string Dump(const TDictTopicsList& d) { return testutil::DumpDict(d, true); }
 
 Image& Node(Image& img, uint8_t kind, std::string_view name) {
   return img.u8(kind).sstr(name, 255).zeros(3).zeros(4);
 }
 
-TLessonData Word(std::string_view key, std::string_view tr, std::string_view trans, std::string_view sample,
-                 std::string_view status) {
-  TLessonData w;
-  w.Kind = dkWord;
-  w.KeyWord = key;
-  w.Translation = tr;
-  w.Transcription = trans;
-  w.Sample = sample;
-  w.Status = status;
-  return w;
-}
+using testutil::MakeWord;
+constexpr auto Word = MakeWord;
 
 // The fixture tree: topic "Т*скрыто" with group "Глаголы" holding subgroup
 // "Движение" (two words) and the empty subgroup "Пусто"; topic "Nouns" with

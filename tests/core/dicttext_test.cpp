@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cp1251.h"
+#include "dicttestutil.h"
 #include "testutil.h"
 
 namespace {
@@ -15,22 +16,7 @@ namespace {
 std::string U(std::string_view utf8) { return cp1251::FromUtf8(utf8); }
 const std::string kDefaultStatus = "1" + std::string(29, '0');
 
-std::string Dump(const TDictTopicsList& d) {
-  std::string out;
-  for (TDictNode* t : d) {
-    out += t->Name.str() + "\n";
-    for (TDictNode* g : *t->Groups()) {
-      out += " " + g->Name.str() + "\n";
-      for (TDictNode* s : *g->SubGroups()) {
-        out += "  " + s->Name.str() + "\n";
-        for (TLessonData* w : *s->Words())
-          out += "   " + std::to_string(w->Kind) + "[" + w->KeyWord.str() + "|" + w->Translation.str() + "|" +
-                 w->Transcription.str() + "|" + w->Sample.str() + "|" + w->Status.str() + "]\n";
-      }
-    }
-  }
-  return out;
-}
+std::string Dump(const TDictTopicsList& d) { return testutil::DumpDict(d, false); }
 
 std::string ReadText(const std::string& name) {
   testutil::Bytes b = testutil::ReadFile(std::string(TEST_DATA_DIR) + "/" + name);
@@ -47,17 +33,8 @@ std::string Replace(std::string s, std::string_view from, std::string_view to) {
   return s;
 }
 
-TLessonData Word(std::string_view key, std::string_view tr, std::string_view trans, std::string_view sample,
-                 std::string_view status) {
-  TLessonData w;
-  w.Kind = dkWord;
-  w.KeyWord = key;
-  w.Translation = tr;
-  w.Transcription = trans;
-  w.Sample = sample;
-  w.Status = status;
-  return w;
-}
+using testutil::MakeWord;
+constexpr auto Word = MakeWord;
 
 // The tree the export fixture holds.
 void BuildExportTree(TDictTopicsList& d) {

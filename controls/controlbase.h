@@ -129,6 +129,7 @@ constexpr uint16_t VK_SUBTRACT = 109;
 constexpr uint16_t VK_DECIMAL = 110;
 constexpr uint16_t VK_DIVIDE = 111;
 constexpr uint16_t VK_F1 = 112;  // ..F12 = 123
+constexpr uint16_t VK_F2 = 113;
 constexpr uint16_t VK_OEM_1 = 186;       // ; :
 constexpr uint16_t VK_OEM_PLUS = 187;    // = +
 constexpr uint16_t VK_OEM_COMMA = 188;   // , <

@@ -1,0 +1,87 @@
+// The open container file and its chain operations: every byte string above this
+// layer (a file's stored bytes, the directory) is read and written here as a chain
+// of clusters named by its first cluster.
+//
+// Header, 6236 bytes at offset 0 (int32 little-endian):
+//   offset  size  field
+//   0       8     "DATA" and four zero bytes
+//   8       4     1
+//   12      4     1
+//   16      4     DirFirst   first cluster of the directory chain, -1 for none
+//   20      4     DirLength  length of the directory string
+//   24      2151  zero
+//   2175    1     0
+//   2176    4     -1
+//   2180    44    zero
+//   2224    8     "DATA" and four zero bytes
+//   2232    4004  free table: 1001 cluster numbers in allocation order; the first
+//                 negative entry ends it; empty entries -1
+// Bytes 0..2231 are the header record the container keeps; the table belongs to
+// the free list. Each is written by reading all 6236 bytes, replacing its part and
+// writing them back. Nothing reads the signatures or the fixed fields.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "clastermanager.h"
+#include "clastersset.h"
+#include "stream.h"
+
+constexpr int32_t kHeaderRecordSize = 2232;
+constexpr int32_t kHeaderDirFirst = 16;
+constexpr int32_t kHeaderDirLength = 20;
+
+class TKestorAccessor {
+ public:
+  // A new container file (created, or an existing one emptied) with a fresh header
+  // and an empty free table. Throws EStreamError when it cannot be made.
+  static std::unique_ptr<TKestorAccessor> Create(const std::filesystem::path& path);
+  // An existing container file, held exclusively; loads the free list. Throws
+  // EStreamError when it cannot be opened or is shorter than the header.
+  static std::unique_ptr<TKestorAccessor> Open(const std::filesystem::path& path);
+  // Over a stream the caller provides (a memory image); `fresh` writes a new header
+  // as Create does, otherwise the free list is loaded as Open does. Throws like them.
+  TKestorAccessor(std::unique_ptr<TStream> stream, bool fresh);
+  // Saves a free list still changed by a failed operation, then closes the file.
+  ~TKestorAccessor();
+  TKestorAccessor(const TKestorAccessor&) = delete;
+  TKestorAccessor& operator=(const TKestorAccessor&) = delete;
+
+  // True only when the chain at `first` holds exactly `length` bytes, now in `buffer`.
+  bool ReadChain(int32_t first, void* buffer, int32_t length);
+  // The same into `out`, which is sized only once the chain has shown it holds
+  // `length` bytes (lengths come from files and must not size memory on their own).
+  bool ReadChain(int32_t first, int32_t length, std::vector<uint8_t>& out);
+  // Stores the bytes in a new chain; `first` is set only on success.
+  bool WriteNewChain(int32_t& first, const void* buffer, int32_t length);
+  // Stores the bytes in the chain at `first`, keeping its first cluster, growing
+  // it or freeing its surplus clusters.
+  bool RewriteChain(int32_t first, const void* buffer, int32_t length);
+  // Frees every cluster of the chain.
+  bool DeleteChain(int32_t first);
+  // The chain operations answer true only when every step and the free-list save
+  // that follows a change succeeded; a changed list is saved after a failure too.
+
+  bool ReadHeaderRecord(uint8_t* dest);        // kHeaderRecordSize bytes
+  bool WriteHeaderRecord(const uint8_t* src);  // kHeaderRecordSize bytes
+  bool WriteFreshHeader();
+  bool SaveFreeList();
+  bool LoadFreeList();
+
+  // The descriptor of the disk file, or -1 over a memory stream.
+  int Handle() const { return handle_; }
+
+  std::unique_ptr<TStream> Stream;
+  TClasterManager Manager;
+  TBaseClastersSet Chain;  // work space of every chain operation
+
+ private:
+  bool ReadWholeHeader(uint8_t* image);
+  bool WriteWholeHeader(const uint8_t* image);
+  // Ends a writing chain operation: saves a changed free list, clears the work chain.
+  bool FinishWrite(bool ok);
+  int handle_ = -1;
+};

@@ -1,5 +1,7 @@
 #include "aboutbox.h"
 
+#include "bkhelp.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -118,5 +120,6 @@ void TAboutBox::OnNextAutors() {
 
 void ShowAboutBox(QWidget* owner) {
   TAboutBox box(owner);
+  CenterOnScreen(&box);
   box.exec();
 }

@@ -8,3 +8,7 @@ constexpr int kBKHelpWindow = 2;
 constexpr int kBKHelpSettings = 3;
 
 void ShowBKHelp(QWidget* owner, int context);
+
+// Dialogs of the background trainer open in the middle of the screen, not
+// over the window in the corner.
+void CenterOnScreen(QWidget* dialog);

@@ -101,5 +101,6 @@ void TPreferancesDialog::OnGetHelp() { ShowBKHelp(this, kBKHelpSettings); }
 
 bool ExecutePreferancesDialog(QWidget* owner) {
   TPreferancesDialog dlg(owner);
+  CenterOnScreen(&dlg);
   return dlg.exec() == QDialog::Accepted;
 }

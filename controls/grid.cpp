@@ -75,15 +75,7 @@ struct TZephCustomGrid::Axis {
   int LineAfter(int32_t i) const { return i < fixedCount ? fixedLine : line; }
 };
 
-TZephCustomGrid::Axis TZephCustomGrid::HorzAxis() const {
-  Axis a;
-  a.sizes = &colWidths_;
-  a.fixedLine = (options_ & goFixedVertLine) ? gridLineWidth_ : 0;
-  a.line = (options_ & goVertLine) ? gridLineWidth_ : 0;
-  a.fixedCount = fixedCols_;
-  a.first = topLeft_.X;
-  a.count = colCount_;
-  a.extent = ClientSize().width();
+void TZephCustomGrid::MeasureAxis(Axis& a) {
   int pos = 0;
   for (int32_t i = 0; i < a.fixedCount; ++i) pos += a.Size(i) + a.fixedLine;
   a.fixedBoundary = pos;
@@ -103,6 +95,18 @@ TZephCustomGrid::Axis TZephCustomGrid::HorzAxis() const {
     pos = end;
   }
   a.gridBoundary = std::min(pos, a.extent);
+}
+
+TZephCustomGrid::Axis TZephCustomGrid::HorzAxis() const {
+  Axis a;
+  a.sizes = &colWidths_;
+  a.fixedLine = (options_ & goFixedVertLine) ? gridLineWidth_ : 0;
+  a.line = (options_ & goVertLine) ? gridLineWidth_ : 0;
+  a.fixedCount = fixedCols_;
+  a.first = topLeft_.X;
+  a.count = colCount_;
+  a.extent = ClientSize().width();
+  MeasureAxis(a);
   return a;
 }
 
@@ -115,25 +119,7 @@ TZephCustomGrid::Axis TZephCustomGrid::VertAxis() const {
   a.first = topLeft_.Y;
   a.count = rowCount_;
   a.extent = ClientSize().height();
-  int pos = 0;
-  for (int32_t i = 0; i < a.fixedCount; ++i) pos += a.Size(i) + a.fixedLine;
-  a.fixedBoundary = pos;
-  a.lastFull = a.first;
-  a.fullVisBoundary = pos;
-  a.lastVisible = a.first - 1;
-  bool full = true;
-  for (int32_t i = a.first; i < a.count && pos < a.extent; ++i) {
-    const int end = pos + a.Size(i) + a.line;
-    a.lastVisible = i;
-    if (full && end - a.line <= a.extent) {
-      a.lastFull = i;
-      a.fullVisBoundary = end;
-    } else {
-      full = false;
-    }
-    pos = end;
-  }
-  a.gridBoundary = std::min(pos, a.extent);
+  MeasureAxis(a);
   return a;
 }
 

@@ -340,6 +340,8 @@ class TZephCustomGrid : public QAbstractScrollArea {
   struct Axis;  // one axis of the current layout
   Axis HorzAxis() const;
   Axis VertAxis() const;
+  // Fills in the boundaries of an axis whose sizes, lines and counts are set.
+  static void MeasureAxis(Axis& a);
   // The screen span [start, end) of lines first..last on an axis; false when none shows.
   static bool AxisSpan(const Axis& a, int32_t first, int32_t last, bool withLines, int& start, int& end);
   static int32_t AxisCellAt(const Axis& a, int pos);

@@ -8,6 +8,7 @@ start_null_sink() {
       --load=module-null-sink --load=module-native-protocol-unix \
       --log-target=file:"$XDG_RUNTIME_DIR/pulse.log" 2>/dev/null; then
     export ZARNOK_NULL_SINK=1
+    echo "PulseAudio null sink running for the sound tests"
   else
     echo "note: no PulseAudio null sink; the real-sink sound test is skipped" >&2
   fi

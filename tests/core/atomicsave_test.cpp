@@ -5,23 +5,13 @@
 
 #include "testutil.h"
 
-namespace {
-
-size_t CountEntries(const std::filesystem::path& dir) {
-  size_t n = 0;
-  for (auto it = std::filesystem::directory_iterator(dir); it != std::filesystem::directory_iterator(); ++it) ++n;
-  return n;
-}
-
-}  // namespace
-
 TEST(AtomicSave, WritesAndReplaces) {
   testutil::TempDir dir;
   auto target = dir / "dict.tdd";
   ASSERT_TRUE(SaveFileAtomically(target, [](TStream& s) { s.WriteBuffer("old", 3); return true; }));
   ASSERT_TRUE(SaveFileAtomically(target, [](TStream& s) { s.WriteBuffer("newer", 5); return true; }));
   EXPECT_EQ(testutil::ReadFile(target), (testutil::Bytes{'n', 'e', 'w', 'e', 'r'}));
-  EXPECT_EQ(CountEntries(dir.path()), 1u);
+  EXPECT_EQ(testutil::FileCount(dir.path()), 1u);
 }
 
 TEST(AtomicSave, AFailingWriterLeavesTheOldBytesAndNoTemporaryFile) {
@@ -44,7 +34,7 @@ TEST(AtomicSave, AFailingWriterLeavesTheOldBytesAndNoTemporaryFile) {
     return true;
   }));
   EXPECT_EQ(testutil::ReadFile(target), before);
-  EXPECT_EQ(CountEntries(dir.path()), 1u);
+  EXPECT_EQ(testutil::FileCount(dir.path()), 1u);
 }
 
 TEST(AtomicSave, AMissingFolderFails) {

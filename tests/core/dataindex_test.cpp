@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cp1251.h"
+#include "fullstream.h"
 #include "testutil.h"
 
 namespace {
@@ -149,19 +150,7 @@ TEST(DataIndex, DamagedStreamKeepsEntriesReadBefore) {
   EXPECT_EQ(other.Count(), 0);
 }
 
-// A stream whose writes fail after `limit` bytes.
-class TFullStream : public TMemoryStream {
- public:
-  explicit TFullStream(int64_t limit) : limit_(limit) {}
-  int64_t Write(const void* buffer, int64_t count) override {
-    int64_t room = limit_ - Size();
-    if (room <= 0) return 0;
-    return TMemoryStream::Write(buffer, count < room ? count : room);
-  }
-
- private:
-  int64_t limit_;
-};
+using testutil::TFullStream;
 
 TEST(DataIndex, WriteFailureAnswersFalse) {
   TDataIndex idx;

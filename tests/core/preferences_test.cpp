@@ -281,19 +281,7 @@ TEST(PreferencesFile, FailedWriteLeavesTheOldFileByteIdentical) {
   const Bytes before = testutil::ReadFile(path);
 
   // The file size limit makes the write fail half-way, as a full disk would.
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SavePreferancesFile(path, Patterned());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-
-  EXPECT_FALSE(saved);
+  EXPECT_FALSE(testutil::UnderFileSizeLimit(1000, [&] { return SavePreferancesFile(path, Patterned()); }));
   EXPECT_EQ(testutil::ReadFile(path), before);
-  size_t entries = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(testutil::FileCount(dir.path()), 1u);
 }

@@ -163,7 +163,9 @@ TEST(SampleRtf, FileFailuresAnswerFalse) {
   EXPECT_FALSE(std::filesystem::exists(dir / "sample.rtf"));
   EXPECT_FALSE(c.Convert("", "\tx", std::filesystem::path()));
   // A device that takes the open but refuses every write.
-  if (std::filesystem::exists("/dev/full")) EXPECT_FALSE(c.Convert("", "\tx", "/dev/full"));
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_FALSE(c.Convert("", "\tx", "/dev/full"));
+  }
 }
 
 TEST(SampleRtf, ReplacesAnOlderLongerFile) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "cp1251.h"
+#include "fullstream.h"
 #include "testutil.h"
 
 namespace {
@@ -181,19 +182,7 @@ TEST(TaskData, BorrowedContentsAreNotFreed) {
   EXPECT_FALSE(task.OwnsContents());
 }
 
-// A stream whose writes fail after `limit` bytes.
-class TFullStream : public TMemoryStream {
- public:
-  explicit TFullStream(int64_t limit) : limit_(limit) {}
-  int64_t Write(const void* buffer, int64_t count) override {
-    int64_t room = limit_ - Size();
-    if (room <= 0) return 0;
-    return TMemoryStream::Write(buffer, count < room ? count : room);
-  }
-
- private:
-  int64_t limit_;
-};
+using testutil::TFullStream;
 
 TEST(TaskList, WriteFailureAtAnyDepthAnswersFalse) {
   TTaskList list;

@@ -164,20 +164,9 @@ TEST(TrainingListFile, SavesAtomicallyAndAFailedWriteKeepsTheOldList) {
   TTrainDataList big("n", "f", 1);
   TTrainDataBlock* block = big.AddBlock("b");
   for (int i = 0; i < 10; ++i) block->AddEntry(Word("k", "t", "", ""));
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveTrainingListFile(path, big);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(saved);
+  EXPECT_FALSE(testutil::UnderFileSizeLimit(4096, [&] { return SaveTrainingListFile(path, big); }));
   EXPECT_EQ(testutil::ReadFile(path), before);
-  size_t entries = 0;
-  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(testutil::FileCount(dir.path()), 1u);
 
   TFileStream f(path, TFileStream::fmOpenRead);
   TTrainingList l;

@@ -9,6 +9,9 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,6 +87,28 @@ class Image {
  private:
   Bytes b_;
 };
+
+// Runs `fn` while files may grow to at most `limit` bytes (a full disk, as a
+// writer sees it), and answers what it answered.
+inline bool UnderFileSizeLimit(rlim_t limit, const std::function<bool()>& fn) {
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = limit;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool result = fn();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  return result;
+}
+
+// How many entries a folder holds.
+inline size_t FileCount(const std::filesystem::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
 
 inline Bytes RandomBytes(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);

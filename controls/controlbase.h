@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tcolor.h"
+#include "treeroles.h"  // TreeNodeDataRole, TreeStateIndexRole
 
 class QKeyEvent;
 class QObject;
@@ -193,12 +194,6 @@ using TKeyEvent = std::function<void(QObject* Sender, uint16_t& Key, TShiftState
 using TKeyPressEvent = std::function<void(QObject* Sender, char& Key)>;
 using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
-
-// The item-data role in which a tree node carries its dictionary record
-// (TDictNode*), in the navigator tree and the check tree alike.
-constexpr int TreeNodeDataRole = Qt::UserRole + 1;
-// The role in which a check-tree node keeps its state index (-1: none set).
-constexpr int TreeStateIndexRole = Qt::UserRole + 2;
 
 // Invalidates `r` of `w` (a repaint is scheduled; the erase flag only tells
 // whether the background is to be cleared first, which Qt always does for

@@ -10,28 +10,6 @@ namespace {
 
 constexpr size_t kPathMax = 255;
 
-// The given path with every "->" part trimmed, so blanks around the parts do not count.
-std::string NormalizedPath(const std::string& path) {
-  std::string out;
-  size_t start = 0;
-  for (;;) {
-    size_t arrow = path.find("->", start);
-    out += Trim(std::string_view(path).substr(start, arrow == std::string::npos ? std::string::npos : arrow - start));
-    if (arrow == std::string::npos) break;
-    out += "->";
-    start = arrow + 2;
-  }
-  return CutTo(out, kPathMax);
-}
-
-// The node's texts trimmed, nearest ancestor last joined by "->".
-std::string NodePath(const QTreeWidgetItem* item) {
-  std::string path = CutTo(Trim(FromQString(item->text(0))), kPathMax);
-  for (const QTreeWidgetItem* a = item->parent(); a != nullptr; a = a->parent())
-    path = CutTo(Trim(FromQString(a->text(0))) + "->" + path, kPathMax);
-  return path;
-}
-
 void ExpandAll(QTreeWidgetItem* item) {
   item->setExpanded(true);
   for (int i = 0; i < item->childCount(); ++i) ExpandAll(item->child(i));
@@ -39,12 +17,32 @@ void ExpandAll(QTreeWidgetItem* item) {
 
 }  // namespace
 
+std::string NormalizedTreePath(std::string_view path) {
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    size_t arrow = path.find("->", start);
+    out += Trim(path.substr(start, arrow == std::string_view::npos ? std::string_view::npos : arrow - start));
+    if (arrow == std::string_view::npos) break;
+    out += "->";
+    start = arrow + 2;
+  }
+  return CutTo(out, kPathMax);
+}
+
+std::string TreeNodePath(const QTreeWidgetItem* item) {
+  std::string path = CutTo(Trim(FromQString(item->text(0))), kPathMax);
+  for (const QTreeWidgetItem* a = item->parent(); a != nullptr; a = a->parent())
+    path = CutTo(Trim(FromQString(a->text(0))) + "->" + path, kPathMax);
+  return path;
+}
+
 bool SelectTreeNodeByPath(const std::string& path, QTreeWidget* tree) {
   if (tree == nullptr) return false;
-  const std::string wanted = AnsiUpper(NormalizedPath(path));
+  const std::string wanted = AnsiUpper(NormalizedTreePath(path));
   for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
     QTreeWidgetItem* item = *it;
-    if (AnsiUpper(NodePath(item)) != wanted) continue;
+    if (AnsiUpper(TreeNodePath(item)) != wanted) continue;
     ExpandAll(item);
     tree->setCurrentItem(item);
     tree->scrollToItem(item);

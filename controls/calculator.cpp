@@ -126,27 +126,7 @@ void TCalculatorPopup::mouseReleaseEvent(QMouseEvent* e) {
   if (self && button == cbEquals) BaseMouseUp(e);
 }
 
-void TCalculatorPopup::DrawFrame(QPainter& p, const QRect& rc) {
-  const QColor white = toQColor(clWindow);
-  const int l = rc.left(), t = rc.top(), r = rc.left() + rc.width(), b = rc.top() + rc.height();
-  if (rc == rect()) {
-    p.fillRect(QRect(l, t, 1, b - t), white);
-    p.fillRect(QRect(l, t, r - l - 1, 1), white);
-    p.fillRect(QRect(r - 1, t, 1, b - t), Qt::black);
-    p.fillRect(QRect(l + 1, b - 1, r - l - 1, 1), Qt::black);
-    p.fillRect(QRect(l + 1, t + 1, r - l - 2, b - t - 2), toQColor(clBtnFace));
-    return;
-  }
-  p.fillRect(rc, white);
-  p.setPen(Qt::black);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(rc.adjusted(0, 0, -1, -1));
-  const QColor grey(0x80, 0x80, 0x80);
-  p.fillRect(QRect(l - 1, t - 1, 1, b - t + 2), grey);
-  p.fillRect(QRect(l - 1, t - 1, r - l + 1, 1), grey);
-  p.fillRect(QRect(r, t - 1, 1, b - t + 2), white);
-  p.fillRect(QRect(l, b, r - l + 1, 1), white);
-}
+void TCalculatorPopup::DrawFrame(QPainter& p, const QRect& rc) { DrawPopUpFrame(p, rc, toQColor(clWindow)); }
 
 void TCalculatorPopup::PaintDisplay(QPainter& p) {
   QRect r(QPoint(6, 6), QPoint(width() - 7, 22));

@@ -76,6 +76,29 @@ TPopUpControl::TPopUpControl(TDropDownBox* box)
   hide();
 }
 
+// The whole pop-up gets a raised edge; an inner rectangle a sunken field in `face`.
+void TPopUpControl::DrawPopUpFrame(QPainter& p, const QRect& rc, const QColor& face) {
+  const int l = rc.left(), t = rc.top(), r = rc.left() + rc.width(), b = rc.top() + rc.height();
+  const QColor window = toQColor(clWindow);
+  if (rc == rect()) {
+    p.fillRect(QRect(l, t, 1, b - t), window);
+    p.fillRect(QRect(l, t, r - l - 1, 1), window);
+    p.fillRect(QRect(r - 1, t, 1, b - t), Qt::black);
+    p.fillRect(QRect(l + 1, b - 1, r - l - 1, 1), Qt::black);
+    p.fillRect(QRect(l + 1, t + 1, r - l - 2, b - t - 2), toQColor(clBtnFace));
+    return;
+  }
+  p.fillRect(rc, face);
+  p.setPen(Qt::black);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(rc.adjusted(0, 0, -1, -1));
+  const QColor grey(0x80, 0x80, 0x80);
+  p.fillRect(QRect(l - 1, t - 1, 1, b - t + 2), grey);
+  p.fillRect(QRect(l - 1, t - 1, r - l + 1, 1), grey);
+  p.fillRect(QRect(r, t - 1, 1, b - t + 2), window);
+  p.fillRect(QRect(l, b, r - l + 1, 1), window);
+}
+
 void TPopUpControl::PopupKeyDown(uint16_t&, TShiftState) {}
 void TPopUpControl::PopupKeyPress(char&) {}
 

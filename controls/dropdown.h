@@ -57,6 +57,9 @@ class TPopUpControl : public TDropDownControl {
   // The box has loaded the pop-up's value and is about to show it.
   virtual void BeforeDropDown() = 0;
 
+  // Draws the pop-up's frame (rc == rect()) or a sunken field of colour `face`.
+  void DrawPopUpFrame(QPainter& p, const QRect& rc, const QColor& face);
+
   // Keys the open box passes on.
   virtual void PopupKeyDown(uint16_t& key, TShiftState shift);
   virtual void PopupKeyPress(char& key);

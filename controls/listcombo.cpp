@@ -250,27 +250,7 @@ void TListBoxPopup::mouseMoveEvent(QMouseEvent* e) {
   TPopUpControl::mouseMoveEvent(e);
 }
 
-void TListBoxPopup::DrawFrame(QPainter& p, const QRect& rc) {
-  const int l = rc.left(), t = rc.top(), r = rc.left() + rc.width(), b = rc.top() + rc.height();
-  const QColor window = toQColor(clWindow);
-  if (rc == rect()) {
-    p.fillRect(QRect(l, t, 1, b - t), window);
-    p.fillRect(QRect(l, t, r - l - 1, 1), window);
-    p.fillRect(QRect(r - 1, t, 1, b - t), Qt::black);
-    p.fillRect(QRect(l + 1, b - 1, r - l - 1, 1), Qt::black);
-    p.fillRect(QRect(l + 1, t + 1, r - l - 2, b - t - 2), toQColor(clBtnFace));
-    return;
-  }
-  p.fillRect(rc, toQColor(clSilver));
-  p.setPen(Qt::black);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(rc.adjusted(0, 0, -1, -1));
-  const QColor grey(0x80, 0x80, 0x80);
-  p.fillRect(QRect(l - 1, t - 1, 1, b - t + 2), grey);
-  p.fillRect(QRect(l - 1, t - 1, r - l + 1, 1), grey);
-  p.fillRect(QRect(r, t - 1, 1, b - t + 2), window);
-  p.fillRect(QRect(l, b, r - l + 1, 1), window);
-}
+void TListBoxPopup::DrawFrame(QPainter& p, const QRect& rc) { DrawPopUpFrame(p, rc, toQColor(clSilver)); }
 
 void TListBoxPopup::PaintScrollBar(QPainter& p) {
   const TListGeometry g = ListPopupGeometry(width(), height(), thumbPos_);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "qtestutil.h"
 #include "calculator.h"
 
 class CalculatorTest : public QObject {
@@ -33,11 +34,7 @@ class CalculatorTest : public QObject {
     combo_->move(10, 10);
     other_ = new QLineEdit(window_);
     other_->move(10, 250);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    window_->activateWindow();
-    QApplication::setActiveWindow(window_);
-    QVERIFY(QTest::qWaitForWindowActive(window_));
+    QVERIFY(testutil::ShowActive(window_));
     combo_->Edit()->setFocus();
     QTRY_VERIFY(combo_->Edit()->hasFocus());
     Calc()->Engine().SetSeparator('.');

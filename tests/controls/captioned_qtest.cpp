@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "qtestutil.h"
 #include "captioned.h"
 #include "colors.h"
 
@@ -31,11 +32,7 @@ class CaptionedTest : public QObject {
     panel_->setGeometry(20, 20, 200, 120);
     edit_ = new QLineEdit(window_);
     edit_->move(20, 250);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    window_->activateWindow();
-    QApplication::setActiveWindow(window_);
-    QVERIFY(QTest::qWaitForWindowActive(window_));
+    QVERIFY(testutil::ShowActive(window_));
   }
 
   void cleanup() {

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <map>
 
+#include "qtestutil.h"
 #include "checktree.h"
 #include "colors.h"
 
@@ -75,11 +76,7 @@ class CheckTreeTest : public QObject {
     tree_->OnStateChange = [this](QObject*, QTreeWidgetItem* n, TZephCheckState s) {
       Log(n->text(0).toStdString() + "=" + std::to_string(s));
     };
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    window_->activateWindow();
-    QApplication::setActiveWindow(window_);
-    QVERIFY(QTest::qWaitForWindowActive(window_));
+    QVERIFY(testutil::ShowActive(window_));
   }
 
   void cleanup() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "qtestutil.h"
 #include "listcombo.h"
 
 namespace {
@@ -65,11 +66,7 @@ class DropDownTest : public QObject {
     combo_->OnChange = [this](QObject*) { Log("change"); };
     combo_->OnEnter = [this](QObject*) { ++logged_.enters; };
     combo_->OnExit = [this](QObject*) { ++logged_.exits; };
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    window_->activateWindow();
-    QApplication::setActiveWindow(window_);
-    QVERIFY(QTest::qWaitForWindowActive(window_));
+    QVERIFY(testutil::ShowActive(window_));
     combo_->Edit()->setFocus();
     QTRY_VERIFY(combo_->Edit()->hasFocus());
   }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "qtestutil.h"
 #include "listcombo.h"
 
 namespace {
@@ -43,11 +44,7 @@ class ListComboTest : public QObject {
     combo_->move(10, 10);
     other_ = new QLineEdit(window_);
     other_->move(10, 250);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    window_->activateWindow();
-    QApplication::setActiveWindow(window_);
-    QVERIFY(QTest::qWaitForWindowActive(window_));
+    QVERIFY(testutil::ShowActive(window_));
     combo_->Edit()->setFocus();
     QTRY_VERIFY(combo_->Edit()->hasFocus());
   }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the sanitizer configuration and runs every test.
+# Builds the sanitizer configuration and runs every test; then builds the plain
+# release configuration once, tests and benchmarks included, so a build without
+# the sanitizers can never break unseen.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
@@ -19,3 +21,8 @@ start_null_sink
 trap stop_null_sink EXIT
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+plain=build/plain
+cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNOK_TESTS=ON -DZARNOK_BENCH=ON
+cmake --build "$plain" -j "$(nproc)"
+echo "Plain release build: built."

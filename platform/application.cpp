@@ -6,6 +6,7 @@
 #include "cp1251.h"
 #include "inifile.h"
 #include "messages/messages.h"
+#include "qttranslations.h"
 #include "stringtable.h"
 
 namespace {
@@ -29,6 +30,7 @@ void ShowIniWriteError(const std::filesystem::path& path) {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   IniFile::SetWriteErrorHandler(ShowIniWriteError);
+  LoadRussianQtTranslations();
 }
 
 Application::~Application() { IniFile::SetWriteErrorHandler(nullptr); }

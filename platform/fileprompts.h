@@ -31,4 +31,8 @@ void setResponder(Responder responder);
 // "A (*.a)|*.a|B (*.b)|*.b" -> "A (*.a);;B (*.b)" for Qt's file dialogs.
 QString ToQtFilter(const QString& filter);
 
+// The extension a typed name gets under the filter at `index` (0-based):
+// "b" for "*.b"; empty when that filter has no single concrete extension.
+QString FilterExtension(const QString& filter, int index);
+
 }  // namespace prompts

@@ -1,7 +1,5 @@
 #include "waveplayer.h"
 
-#include <sndfile.h>
-
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -11,6 +9,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <vector>
+
+#include "wavereader.h"
 
 namespace {
 
@@ -60,24 +60,15 @@ void TWavePlayer::SetWait(bool wait) { wait_ = wait; }
 bool TWavePlayer::Open() {
   Close();
   wait_ = false;
-  SF_INFO info{};
-  SNDFILE* f = sf_open(fileName_.c_str(), SFM_READ, &info);
-  if (f == nullptr) return false;
-  bool ok = info.channels > 0 && info.channels <= 8 && info.samplerate > 0 && info.frames >= 0 &&
-            info.frames < (int64_t(1) << 31) / info.channels;
+  TWaveData wave;
+  const bool ok = DecodeWaveFile(fileName_, wave);
   if (ok) {
-    std::vector<short> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    sf_count_t got = samples.empty() ? 0 : sf_readf_short(f, samples.data(), info.frames);
-    ok = got >= 0;
-    if (ok) {
-      pcm_ = QByteArray(reinterpret_cast<const char*>(samples.data()),
-                        static_cast<qsizetype>(got * info.channels * static_cast<sf_count_t>(sizeof(short))));
-      sampleRate_ = info.samplerate;
-      channels_ = info.channels;
-      lengthMs_ = got * 1000 / info.samplerate;
-    }
+    pcm_ = QByteArray(reinterpret_cast<const char*>(wave.samples.data()),
+                      static_cast<qsizetype>(wave.samples.size() * sizeof(int16_t)));
+    sampleRate_ = wave.sampleRate;
+    channels_ = wave.channels;
+    lengthMs_ = wave.Frames() * 1000 / wave.sampleRate;
   }
-  sf_close(f);
   open_ = ok;
   return ok;
 }

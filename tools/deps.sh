@@ -5,11 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
-  espeak-ng sox ncompress
-  fonts-liberation2 fonts-dejavu-core
+  espeak-ng sox ncompress poppler-utils desktop-file-utils xdotool
+  fonts-liberation2 fonts-dejavu-core fonts-dseg
   pulseaudio xvfb xauth tint2 imagemagick
 )
 

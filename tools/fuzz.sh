@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 target=${1:?usage: tools/fuzz.sh TARGET SECONDS}
 seconds=${2:-60}
 bash tools/deps.sh
-build=build/fuzz
+build=${FUZZ_BUILD:-build/fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DFUZZ=ON -DSANITIZE=ON -DZARNOK_TESTS=OFF -DZARNOK_BENCH=OFF >/dev/null
 cmake --build "$build" --target "$target"

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <dirent.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,15 +53,63 @@ class TTempFileStream : public TStream {
   bool failed_ = false;
 };
 
+// A temporary is ".NAME.XXXXXX" beside its target.
+bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
+  return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Removes the temporaries of earlier saves of the same target whose writer is
+// gone (a killed save): each writer holds a lock on its temporary while it lives.
+void SweepStrayTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* dir = ::fdopendir(dfd);
+  if (dir == nullptr) {
+    ::close(dfd);
+    return;
+  }
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!IsTemporaryOf(name, prefix)) continue;
+    int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held, now;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::fstatat(dfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == held.st_ino &&
+        now.st_dev == held.st_dev)
+      ::unlinkat(dfd, name.c_str(), 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Makes and locks a fresh temporary; answers -1 when none can be made. A
+// sweep of another saver may take the name between creation and lock: then
+// the file is gone from the folder and a new one is made.
+int MakeLockedTemporary(std::string& templ, const std::string& pattern) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    templ = pattern;
+    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat held, now;
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(templ.c_str(), &now) == 0 &&
+        now.st_ino == held.st_ino && now.st_dev == held.st_dev)
+      return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool SaveFileAtomically(const std::filesystem::path& target, const std::function<bool(TStream&)>& writer) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string templ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = ::mkstemp(templ.data());
+  const std::string prefix = "." + target.filename().string() + ".";
+  SweepStrayTemporaries(folder, prefix);
+  std::string templ;
+  int fd = MakeLockedTemporary(templ, (folder / (prefix + "XXXXXX")).string());
   if (fd < 0) return false;
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 
   bool ok = false;
   try {
@@ -73,12 +123,11 @@ bool SaveFileAtomically(const std::filesystem::path& target, const std::function
   mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   if (ok) ::fchmod(fd, mode);
   if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
+  // The lock is held through the rename, so no sweep takes a live temporary.
   if (ok) ok = ::rename(templ.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(templ.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(templ.c_str());
+  ::close(fd);
+  if (!ok) return false;
   // Make the rename itself durable.
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

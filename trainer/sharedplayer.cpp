@@ -1,0 +1,3 @@
+#include "sharedplayer.h"
+
+TMediaPlayer* SharedPlayer = nullptr;

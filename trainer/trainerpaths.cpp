@@ -1,0 +1,5 @@
+#include "trainerpaths.h"
+
+std::string DefaultDictionary;
+std::string DictionaryFileName;
+std::string PreferancesFileName;

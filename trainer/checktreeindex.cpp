@@ -93,13 +93,16 @@ void SetAllCheckStates(TZephCheckTree& tree, TZephCheckState state) {
 TCheckTreeSelectAll::TCheckTreeSelectAll(TZephCheckTree* tree, QAbstractButton* selectAll,
                                          QAbstractButton* unselectAll, QObject* parent)
     : QObject(parent), tree_(tree), selectAll_(selectAll), unselectAll_(unselectAll), timer_(new QTimer(this)) {
-  previous_ = tree_->OnStateChange;
-  tree_->OnStateChange = [this](QObject* sender, QTreeWidgetItem* node, TZephCheckState state) {
-    changed_ = true;
-    if (previous_) previous_(sender, node, state);
-  };
-  connect(selectAll_, &QAbstractButton::clicked, this, &TCheckTreeSelectAll::SelectAll);
-  connect(unselectAll_, &QAbstractButton::clicked, this, &TCheckTreeSelectAll::UnselectAll);
+  if (tree_) {
+    previous_ = tree_->OnStateChange;
+    tree_->OnStateChange = [this](QObject* sender, QTreeWidgetItem* node, TZephCheckState state) {
+      changed_ = true;
+      if (previous_) previous_(sender, node, state);
+    };
+  }
+  if (selectAll != nullptr) connect(selectAll, &QAbstractButton::clicked, this, &TCheckTreeSelectAll::SelectAll);
+  if (unselectAll != nullptr)
+    connect(unselectAll, &QAbstractButton::clicked, this, &TCheckTreeSelectAll::UnselectAll);
   timer_->setInterval(kPollInterval);
   connect(timer_, &QTimer::timeout, this, &TCheckTreeSelectAll::Tick);
   timer_->start();
@@ -110,12 +113,12 @@ TCheckTreeSelectAll::~TCheckTreeSelectAll() {
 }
 
 void TCheckTreeSelectAll::Tick() {
-  if (!changed_) return;
+  if (!changed_ || !tree_) return;
   bool allChecked = true;
   bool allUnchecked = true;
   ScanCheckStates(*tree_, allChecked, allUnchecked);
-  selectAll_->setEnabled(!allChecked);
-  unselectAll_->setEnabled(!allUnchecked);
+  if (selectAll_) selectAll_->setEnabled(!allChecked);
+  if (unselectAll_) unselectAll_->setEnabled(!allUnchecked);
   changed_ = false;
 }
 
@@ -123,9 +126,10 @@ void TCheckTreeSelectAll::SelectAll() { SetAll(csChecked); }
 void TCheckTreeSelectAll::UnselectAll() { SetAll(csUnchecked); }
 
 void TCheckTreeSelectAll::SetAll(TZephCheckState state) {
+  if (!tree_) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   SetAllCheckStates(*tree_, state);
-  selectAll_->setEnabled(state != csChecked);
-  unselectAll_->setEnabled(state == csChecked);
+  if (selectAll_) selectAll_->setEnabled(state != csChecked);
+  if (unselectAll_) unselectAll_->setEnabled(state == csChecked);
 }

@@ -51,10 +51,12 @@ class TCheckTreeSelectAll : public QObject {
   // True until the next tick after a state change.
   bool Changed() const { return changed_; }
   void MarkChanged() { changed_ = true; }
-  // One timer tick: nothing unless Changed(); otherwise rescans and sets the buttons.
+  // One timer tick: nothing unless Changed(); otherwise rescans and sets the
+  // buttons. Nothing once the tree is gone.
   void Tick();
   // The buttons' commands: every node checked, respectively unchecked, with the
   // hourglass cursor; the pressed button is disabled and the other enabled.
+  // Nothing once the tree is gone.
   void SelectAll();
   void UnselectAll();
 
@@ -63,10 +65,11 @@ class TCheckTreeSelectAll : public QObject {
  private:
   void SetAll(TZephCheckState state);
 
+  // Guarded: the tree and the buttons may go before this object does.
   QPointer<TZephCheckTree> tree_;
   TZephCheckTreeChangeEvent previous_;  // the tree's handler before this one
-  QAbstractButton* selectAll_;
-  QAbstractButton* unselectAll_;
+  QPointer<QAbstractButton> selectAll_;
+  QPointer<QAbstractButton> unselectAll_;
   QTimer* timer_;
   bool changed_ = true;  // set at creation so the first tick sets the buttons
 };

@@ -105,10 +105,12 @@ int MakeLockedTemporary(std::string& templ, const std::string& pattern) {
 bool SaveFileAtomically(const std::filesystem::path& target, const std::function<bool(TStream&)>& writer) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  const std::string prefix = "." + target.filename().string() + ".";
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += '.';
   SweepStrayTemporaries(folder, prefix);
   std::string templ;
-  int fd = MakeLockedTemporary(templ, (folder / (prefix + "XXXXXX")).string());
+  int fd = MakeLockedTemporary(templ, (folder / prefix).string() + "XXXXXX");
   if (fd < 0) return false;
 
   bool ok = false;

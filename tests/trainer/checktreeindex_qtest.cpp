@@ -197,6 +197,28 @@ class CheckTreeIndexTest : public QObject {
     tree_->ChangeNodeCheckState(tree_->NodeAt(2), csChecked);
     QVERIFY(earlier > before);
   }
+
+  void pollingOutlivesItsTreeAndButtons() {
+    QWidget owner;
+    auto* selectAll = new QPushButton(&owner);
+    auto* unselectAll = new QPushButton(&owner);
+    TCheckTreeSelectAll poll(tree_.get(), selectAll, unselectAll, &owner);
+    tree_.reset();  // the tree goes first, as when a dialog's widgets are torn down
+    poll.MarkChanged();
+    poll.Tick();
+    poll.SelectAll();
+    poll.UnselectAll();
+    QTest::qWait(3 * TCheckTreeSelectAll::kPollInterval);  // the real timer ticks too
+    QVERIFY(selectAll->isEnabled());                          // untouched
+    delete selectAll;
+    delete unselectAll;
+    tree_ = std::make_unique<TZephCheckTree>();
+    TCheckTreeSelectAll second(tree_.get(), new QPushButton(&owner), new QPushButton(&owner), &owner);
+    qDeleteAll(owner.findChildren<QPushButton*>());
+    second.MarkChanged();
+    second.Tick();
+    second.SelectAll();
+  }
 };
 
 QTEST_MAIN(CheckTreeIndexTest)

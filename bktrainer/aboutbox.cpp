@@ -91,7 +91,8 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   layout->addLayout(logoRow);
   layout->addWidget(Pages, 1);
   layout->addWidget(buttons);
-  resize(426, 299);
+  // A fixed dialog border: the box cannot be resized.
+  setFixedSize(sizeHint().expandedTo(QSize(426, 299)));
 
   PageIndex = 0;
   ShowAuthorPage();

@@ -11,6 +11,10 @@ void ShowBKHelp(QWidget*, int context) {
   Help::show(QString::fromStdString(ProgramFolder() + "Brivel.hlp"), context);
 }
 
+void BindBKHelpKey(QWidget* window, int context) {
+  Help::bindContextKey(window, QString::fromStdString(ProgramFolder() + "Brivel.hlp"), context);
+}
+
 void CenterOnScreen(QWidget* dialog) {
   QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;

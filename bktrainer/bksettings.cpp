@@ -83,6 +83,7 @@ TPreferancesDialog::TPreferancesDialog(QWidget* owner) : QDialog(owner) {
   ShowTranslateChkBox->setChecked(ShowDataParts & kShowTranslate);
   ShowSampleChkBox->setChecked(ShowDataParts & kShowSample);
   FriqwencySpinEdit->SetValue(FrameInterval);
+  BindBKHelpKey(this, kBKHelpSettings);
 }
 
 void TPreferancesDialog::OnOkButton() {

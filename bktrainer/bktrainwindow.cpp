@@ -83,8 +83,10 @@ void InsertTopLine(QTextEdit& edit, const QString& text, const QFont& font, cons
 
 }  // namespace
 
-QPoint BKWindowPlacement(QSize screen, QSize window, int controlPanelHeight) {
-  return QPoint(screen.width() - window.width(), screen.height() - window.height() - controlPanelHeight);
+QPoint BKWindowPlacement(const QRect& available, QSize client, const QMargins& frame, int controlPanelHeight) {
+  const int frameRight = available.x() + available.width();
+  const int frameBottom = available.y() + available.height() - controlPanelHeight;
+  return QPoint(frameRight - frame.right() - client.width(), frameBottom - frame.bottom() - client.height());
 }
 
 TBKTrainWindow::TBKTrainWindow(TMediaPlayer* player, TBKCycle::TRandom random)
@@ -106,7 +108,6 @@ TBKTrainWindow::TBKTrainWindow(TMediaPlayer* player, TBKCycle::TRandom random)
   PreferancesAction =
       file->addAction(QIcon(QStringLiteral(":/bktrainer/preferences.svg")), QStringLiteral("Предпочтения..."));
   HideAction = file->addAction(QIcon(QStringLiteral(":/bktrainer/hide.svg")), QStringLiteral("Скрыть окно"));
-  file->addSeparator();
   ExitAction = file->addAction(QStringLiteral("Выход"));
   ExitAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   QMenu* help = menuBar()->addMenu(QStringLiteral("Помощь"));
@@ -199,6 +200,7 @@ TBKTrainWindow::TBKTrainWindow(TMediaPlayer* player, TBKCycle::TRandom random)
   Timer->setInterval(100);
   connect(Timer, &QTimer::timeout, this, &TBKTrainWindow::SetTimerData);
   connect(HelpToolButton, &QToolButton::clicked, this, [this] { ShowBKHelp(this, kBKHelpWindow); });
+  BindBKHelpKey(this, kBKHelpWindow);
 
   OnCreateWindow();
   Timer->start();
@@ -208,8 +210,7 @@ TBKTrainWindow::~TBKTrainWindow() { OnDestroyWindow(); }
 
 void TBKTrainWindow::OnCreateWindow() {
   Cycle.Reset();
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(BKWindowPlacement(screen->size(), size(), ControlPanel->height()));
+  PlaceWindow();
 
   if (!LoadFonts(ProgramFolder() + "FONTS/"))
     ErrorMessageExt(this, cp1251::FromUtf8("Ошибка").c_str(),
@@ -223,7 +224,9 @@ void TBKTrainWindow::OnCreateWindow() {
   DFInitLibrary(init);
   ContainerHandle = OpenDFContainer();
 
-  FileName = IniFile(IniPath()).ReadString(kIniSection, kIniKey, "");
+  IniFile ini(IniPath());
+  ini.SetReportErrors(false);  // the background trainer ignores its settings errors
+  FileName = ini.ReadString(kIniSection, kIniKey, "");
   if (!FileName.empty()) LoadList(FileName, List);
 
   ShowTrainingData(TTrainingRecord{});
@@ -248,7 +251,9 @@ void TBKTrainWindow::OnDestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   Timer->stop();
-  IniFile(IniPath()).WriteString(kIniSection, kIniKey, FileName);
+  IniFile ini(IniPath());
+  ini.SetReportErrors(false);
+  ini.WriteString(kIniSection, kIniKey, FileName);
   UnloadFonts(ProgramFolder() + "FONTS/");
   List.Clear();
   MainMediaPlayer->Close();
@@ -331,13 +336,13 @@ void TBKTrainWindow::OnOpenLesson() {
   Timer->stop();
   prompts::Request r{prompts::Kind::OpenFile, this, QStringLiteral("Открыть файлы тренинга"),
                      QStringLiteral("Файлы для тренинга (*.lst)|*.lst"), QStringLiteral("lst"),
-                     ToQString(FileName)};
+                     QString::fromStdString(FileName)};  // a native path, never cp1251
   const QString chosen = prompts::Ask(r);
   if (!chosen.isEmpty()) {
-    // Only a list that opened replaces the one shown, and its name.
+    // Only a list that opened and holds records replaces the one shown, and its name.
     TTrainingList fresh;
     const std::string path = chosen.toStdString();
-    if (LoadList(path, fresh)) {
+    if (LoadList(path, fresh) && fresh.Count() > 0) {
       List.Clear();
       while (fresh.Count() > 0) {
         void* item = fresh.GetItem(0);
@@ -365,6 +370,29 @@ void TBKTrainWindow::OnCloseAction() { close(); }
 void TBKTrainWindow::OnAboutDialog() { ShowAboutBox(this); }
 
 void TBKTrainWindow::OnGetHelpContext() { ShowBKHelp(this, kBKHelpContents); }
+
+void TBKTrainWindow::PlaceWindow() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect frame = frameGeometry(), client = geometry();
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+  move(BKWindowPlacement(screen->availableGeometry(), size(), margins, ControlPanel->height()) -
+       QPoint(margins.left(), margins.top()));
+}
+
+bool TBKTrainWindow::event(QEvent* e) {
+  const bool r = QMainWindow::event(e);
+  // Before the window is shown its frame is unknown; once the window manager
+  // has framed it, it is placed again by the real frame.
+  if (!placedByFrame_ && isVisible() && (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+    if (frameGeometry() != geometry()) {
+      placedByFrame_ = true;
+      PlaceWindow();
+    }
+  }
+  return r;
+}
 
 void TBKTrainWindow::closeEvent(QCloseEvent* event) {
   // A close asked for while a sound plays takes effect once the tick is over.

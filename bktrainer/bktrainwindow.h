@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QPoint>
 #include <QSize>
 #include <memory>
@@ -21,8 +23,11 @@ class QTimer;
 class QToolButton;
 class TMediaPlayer;
 
-// Where the window goes: flush right, above the bottom by the control panel's height.
-QPoint BKWindowPlacement(QSize screen, QSize window, int controlPanelHeight);
+// Where the window's client area goes: the frame flush with the right edge of
+// the screen's available area (`available`, without panels), the frame's
+// bottom edge the control panel's height above the available bottom. `client`
+// is the client size, `frame` the frame's margins around it.
+QPoint BKWindowPlacement(const QRect& available, QSize client, const QMargins& frame, int controlPanelHeight);
 
 class TBKTrainWindow : public QMainWindow {
   Q_OBJECT
@@ -69,9 +74,14 @@ class TBKTrainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  // No context menu on the menu and the tool bar.
+  QMenu* createPopupMenu() override { return nullptr; }
 
  private:
   void OnCreateWindow();
+  // Places the window by the screen's available area and its frame as known now.
+  void PlaceWindow();
   void OnDestroyWindow();
   // Reads a list file into a fresh list; false when it could not be opened.
   bool LoadList(const std::string& path, TTrainingList& into);
@@ -82,4 +92,5 @@ class TBKTrainWindow : public QMainWindow {
   bool inTick_ = false;
   bool closePending_ = false;
   bool destroyed_ = false;
+  bool placedByFrame_ = false;  // placed again once the window manager gave it a frame
 };

@@ -158,6 +158,18 @@ void TCalcEngine::Evaluate() {
 void TCalcEngine::Sign() {
   if (!IsFloatInRange(display_, 0, 0)) return;
   float v = 0;
-  ParseFloatStr(display_, v);
-  display_ = FormatGeneral5(-static_cast<double>(v), separator_);
+  if (ParseFloatStr(display_, v)) {
+    display_ = FormatGeneral5(-static_cast<double>(v), separator_);
+    return;
+  }
+  // A result beyond single precision is still a number on the display: its
+  // sign changes, the digits stay.
+  std::string t = Trim(display_);
+  if (t[0] == '-')
+    t.erase(0, 1);
+  else if (t[0] == '+')
+    t[0] = '-';
+  else
+    t.insert(0, 1, '-');
+  display_ = t;
 }

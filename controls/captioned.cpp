@@ -289,8 +289,23 @@ bool TZephListBox::event(QEvent* e) {
   return r;
 }
 
+QRect TZephListBox::EmptyFocusRect() const { return QRect(0, 0, viewport()->width(), fontMetrics().height() + 2); }
+
 void TZephListBox::EmptyFocusRepaint() {
-  if (count() == 0) InvalidateControlRect(viewport(), QRect(0, 0, viewport()->width(), fontMetrics().height() + 2), false);
+  if (count() == 0) InvalidateControlRect(viewport(), EmptyFocusRect(), false);
+}
+
+void TZephListBox::paintEvent(QPaintEvent* e) {
+  QListWidget::paintEvent(e);
+  if (count() != 0 || !hasFocus()) return;
+  // An empty list still shows where the focus is: a dotted rectangle where
+  // its first item would stand.
+  QPainter p(viewport());
+  QPen pen(palette().color(QPalette::Text));
+  pen.setStyle(Qt::DotLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(EmptyFocusRect().adjusted(0, 0, -1, -1));
 }
 
 void TZephListBox::focusInEvent(QFocusEvent* e) {
@@ -308,6 +323,8 @@ void TZephListBox::focusOutEvent(QFocusEvent* e) {
 TZephMemo::TZephMemo(QWidget* parent) : QTextEdit(parent), band_(new TCaptionBand(this)) {
   band_->OnFrameChanged = [this] { ApplyBand(); };
   setAcceptRichText(false);
+  // Tab moves the focus on: a memo never takes TAB characters in.
+  setTabChangesFocus(true);
   band_->SetCaptionColor(clActiveCaption);
   band_->SetCaptionTextColor(clInactiveCaptionText);
   ApplyAlignment();

@@ -151,9 +151,12 @@ class TZephListBox : public QListWidget {
 
   TCaptionBand* Band() const { return band_; }
   void UpdateCaptionFrame() { band_->UpdateCaptionFrame(); }
+  // Where an empty list draws its focus mark (viewport coordinates).
+  QRect EmptyFocusRect() const;
 
  protected:
   bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 

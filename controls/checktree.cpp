@@ -460,8 +460,9 @@ void TZephCheckTree::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TZephCheckTree::keyPressEvent(QKeyEvent* e) {
-  // Space toggles on release and never reaches the tree's own search.
-  if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+  // Space toggles on release, whatever the modifiers, and never reaches the
+  // view (its search, or Ctrl+Space deselecting the node).
+  if (e->key() == Qt::Key_Space) {
     e->accept();
     return;
   }
@@ -469,7 +470,7 @@ void TZephCheckTree::keyPressEvent(QKeyEvent* e) {
 }
 
 void TZephCheckTree::keyReleaseEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+  if (e->key() == Qt::Key_Space) {
     // A held key repeats its releases: one toggle per press.
     if (!e->isAutoRepeat() && currentItem()) ToggleNodeCheckState(currentItem());
     e->accept();

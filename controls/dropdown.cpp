@@ -135,6 +135,7 @@ TDropDownEdit::TDropDownEdit(TDropDownBox* box) : QLineEdit(box), box_(box) {
 }
 
 void TDropDownEdit::keyPressEvent(QKeyEvent* e) {
+  box_->passedOn_ = nullptr;
   QPointer<TDropDownEdit> self(this);
   const TKeyStageResult r = RunKeyStages(
       *e, [this](uint16_t& k, TShiftState s) { box_->EditKeyDown(k, s); },
@@ -145,6 +146,9 @@ void TDropDownEdit::keyPressEvent(QKeyEvent* e) {
   if (auto rest = ResidualKeyEvent(*e, r)) {
     QLineEdit::keyPressEvent(rest.get());
     e->setAccepted(rest->isAccepted());
+    // A key the edit leaves goes on to the box and its window; the box must
+    // not run its stages a second time for it.
+    if (!e->isAccepted()) box_->passedOn_ = e;
   } else {
     e->accept();
   }
@@ -354,6 +358,9 @@ bool TDropDownBox::IsOwnWidget(const QWidget* w) const {
 void TDropDownBox::FocusChanged(QWidget*, QWidget* now) {
   if (!now) return;  // the window was deactivated; the focus stays put
   const bool inside = IsOwnWidget(now);
+  // Entering and leaving count inside the box's window only: a message box or
+  // another window taking the focus for a while is no exit, its return no entry.
+  if (!inside && now->window() != window()) return;
   if (inside == focusInside_) return;
   focusInside_ = inside;
   if (inside)
@@ -429,6 +436,12 @@ void TDropDownBox::KeyPress(char& key) {
 }
 
 void TDropDownBox::keyPressEvent(QKeyEvent* e) {
+  if (passedOn_ == e) {
+    passedOn_ = nullptr;
+    e->ignore();
+    return;
+  }
+  passedOn_ = nullptr;
   const bool wasOpen = droppedDown_;
   const TKeyStageResult r = RunKeyStages(
       *e, [this](uint16_t& k, TShiftState s) { KeyDown(k, s); }, [this](char& c) { KeyPress(c); });

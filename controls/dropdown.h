@@ -224,6 +224,7 @@ class TDropDownBox : public TDropDownControl {
   bool focusInside_ = false;
   bool forwarding_ = false;  // a press on the button was handed to the pop-up
   bool filterInstalled_ = false;
+  const QKeyEvent* passedOn_ = nullptr;  // a key the edit ran the stages for and left
   QMetaObject::Connection textConnection_;
   QMetaObject::Connection focusConnection_;
 };

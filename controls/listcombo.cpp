@@ -174,6 +174,8 @@ void TListBoxPopup::SetFromThumb() {
   items_.ItemIndex = a;
   topIndex_ = a - visibleRows_ + 1 > 0 ? a - visibleRows_ + 1 : 0;
   selOffset_ = a - topIndex_ > 0 ? a - topIndex_ : 0;
+  // The highlighted item is the one Enter accepts.
+  listText_ = items_.Text(a);
 }
 
 void TListBoxPopup::RepeatTick() {
@@ -257,8 +259,10 @@ void TListBoxPopup::PaintScrollBar(QPainter& p) {
   DrawArrowButton(p, g.Up, akUp, scrollingUp_, scrollingUp_, false);
   DrawArrowButton(p, g.Down, akDown, scrollingDown_, scrollingDown_, false);
   if (!g.Track.isEmpty()) DrawFrame(p, g.Track);
-  if (!g.Thumb.isEmpty()) DrawButtonFace(p, g.Thumb, false);
+  if (!g.Thumb.isEmpty() && ThumbShown()) DrawButtonFace(p, g.Thumb, false);
 }
+
+bool TListBoxPopup::ThumbShown() const { return items_.Count() > visibleRows_; }
 
 void TListBoxPopup::PaintItems(QPainter& p) {
   p.setFont(font());

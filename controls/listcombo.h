@@ -65,6 +65,8 @@ class TListBoxPopup : public TPopUpControl {
   bool ScrollingUp() const { return scrollingUp_; }
   bool ScrollingDown() const { return scrollingDown_; }
   bool DraggingThumb() const { return draggingThumb_; }
+  // A list whose items all fit shows no thumb (nothing to scroll).
+  bool ThumbShown() const;
   const std::string& ListText() const { return listText_; }
   void SetListText(const std::string& s) { listText_ = CutTo(s, 255); }
   const std::string& SavedText() const { return savedText_; }

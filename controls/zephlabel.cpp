@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -196,8 +197,9 @@ void TZephLabel::SetAutoSize(bool b) {
 }
 
 void TZephLabel::SetColor(TColor c) {
-  if (c == color_) return;
+  if (c == color_ && !parentColor_) return;
   color_ = c;
+  parentColor_ = false;
   update();
 }
 
@@ -426,8 +428,28 @@ QSize TZephLabel::sizeHint() const {
   return QSize(qMax(br.width(), 1), qMax(br.height(), fm.height()));
 }
 
+namespace {
+
+bool LayoutHolds(const QLayout* layout, const QWidget* w) {
+  if (layout == nullptr) return false;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == w) return true;
+    if (LayoutHolds(item->layout(), w)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TZephLabel::AdjustBounds() {
   if (!autoSize_) return;
+  // A layout owns the geometry of its widgets: it is asked to place the
+  // label anew, so a grown caption gets room and a shrunk one keeps the cell.
+  if (parentWidget() != nullptr && LayoutHolds(parentWidget()->layout(), this)) {
+    updateGeometry();
+    return;
+  }
   const QSize s = sizeHint();
   int x = this->x();
   if (alignment_ == taRightJustify) x += width() - s.width();
@@ -448,7 +470,9 @@ void TZephLabel::paintEvent(QPaintEvent*) {
   DrawBorder(p, r, frame_.BorderOuter, frame_.BorderSides, colors, frame_.BevelWidth);
   if (frame_.BorderWidth > 0) DrawSideRings(p, r, frame_.BorderSides, borderColor_, borderColor_, frame_.BorderWidth);
   DrawBorder(p, r, frame_.BorderInner, frame_.BorderSides, colors, frame_.BevelWidth);
-  if (!transparent_) p.fillRect(r, toQColor(color_));
+  // With the parent's colour nothing is filled: what Qt painted beneath is
+  // the parent's own background, whatever it is made of.
+  if (!transparent_ && !parentColor_) p.fillRect(r, toQColor(color_));
   p.setFont(font());
   if (rotation_ == roCurve)
     DrawCurvedText(p);

@@ -122,7 +122,10 @@ class TZephLabel : public QWidget {
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool b);
   TColor Color() const { return color_; }
+  // Setting a colour ends ParentColor: the label then fills itself with it.
   void SetColor(TColor c);
+  // Until a colour is set, the label shows its parent's background.
+  bool ParentColor() const { return parentColor_; }
   // The font's colour (Qt fonts carry none).
   TColor FontColor() const { return fontColor_; }
   void SetFontColor(TColor c);
@@ -222,6 +225,7 @@ class TZephLabel : public QWidget {
   bool transparent_ = false;
   bool autoSize_ = true;
   TColor color_ = clBtnFace;
+  bool parentColor_ = true;
   TColor fontColor_ = clWindowText;
 
   TTextStyle textStyle_ = tsRecessed;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -73,6 +74,12 @@ void show(const QString& file, int context) {
 }
 
 void finder(const QString& file) { Open(PageFolder(file) + QStringLiteral("index.html")); }
+
+void bindContextKey(QWidget* window, const QString& file, int context) {
+  auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+  key->setContext(Qt::WindowShortcut);
+  QObject::connect(key, &QShortcut::activated, window, [file, context] { show(file, context); });
+}
 
 QTextBrowser* window() { return HelpWindow().data(); }
 

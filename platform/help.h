@@ -7,6 +7,7 @@
 #include <QString>
 
 class QTextBrowser;
+class QWidget;
 
 namespace Help {
 
@@ -16,6 +17,9 @@ namespace Help {
 void show(const QString& file, int context);
 // Opens the index of the help file's topics.
 void finder(const QString& file);
+
+// F1 in `window` (a top-level window or dialog) opens `context` of `file`.
+void bindContextKey(QWidget* window, const QString& file, int context);
 
 // The help window while it exists (for tests), nullptr otherwise.
 QTextBrowser* window();

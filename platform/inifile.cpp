@@ -1,5 +1,9 @@
 #include "inifile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -140,7 +144,52 @@ bool ParseInteger(const std::string& s, int32_t& out) {
   return true;
 }
 
+// The file a path leads to through its symbolic links (the path itself when
+// it is none, or when the chain cannot be followed).
+std::filesystem::path LinkTarget(const std::filesystem::path& path) {
+  std::filesystem::path p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(p, ec) || ec) return p;
+    std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return path;
+}
+
+// Rewrites an existing file through its own descriptor: for a folder that
+// takes no temporary file. False when the file cannot be opened for writing
+// or a transfer fails.
+bool WriteInPlace(const std::filesystem::path& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok) ok = ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
+// The folder of `path` refuses new entries, while the file itself may be written.
+bool OnlyFileWritable(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  return ::access(folder.c_str(), W_OK | X_OK) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace
+
+void IniFile::ReportFailure() const {
+  if (report_ && WriteErrorHandler()) WriteErrorHandler()(path_);
+}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   Lines file;
@@ -162,9 +211,10 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const std::string s = Trim(OneLine(section)), k = Trim(OneLine(key)), v = OneLine(value);
+  const std::filesystem::path target = LinkTarget(path_);
   Lines file;
-  if (!ReadLines(path_, file)) {
-    if (WriteErrorHandler()) WriteErrorHandler()(path_);
+  if (!ReadLines(target, file)) {
+    ReportFailure();
     return false;
   }
   std::vector<std::string>& lines = file.lines;
@@ -183,11 +233,12 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   }
   std::string text;
   for (const std::string& l : lines) text.append(l).append(file.eol);
-  bool ok = SaveFileAtomically(path_, [&](TStream& out) {
+  bool ok = SaveFileAtomically(target, [&](TStream& out) {
     out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     return true;
   });
-  if (!ok && WriteErrorHandler()) WriteErrorHandler()(path_);
+  if (!ok && OnlyFileWritable(target)) ok = WriteInPlace(target, text);
+  if (!ok) ReportFailure();
   return ok;
 }
 

@@ -10,6 +10,10 @@
 // programs) over one file never undo each other's keys: a write re-reads the
 // file, changes the one key and saves atomically, keeping every other line in
 // its order. Booleans are written "1"/"0" and read as an integer other than 0.
+//
+// A symbolic link to the file stays a link: the file it leads to is written.
+// Where the file's folder takes no temporary file but the file itself is
+// writable, the file is rewritten in place (not atomic, as a private profile is).
 #pragma once
 
 #include <cstdint>
@@ -43,7 +47,13 @@ class IniFile {
   // The handler every IniFile reports failed writes to; the application shell
   // installs one that shows an error box. None by default.
   static void SetWriteErrorHandler(TWriteErrorEvent handler);
+  // False: this object's failed writes answer false and report nothing (for
+  // a program whose settings errors are ignored).
+  void SetReportErrors(bool report) { report_ = report; }
 
  private:
+  void ReportFailure() const;
+
   std::filesystem::path path_;
+  bool report_ = true;
 };

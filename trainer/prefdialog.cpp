@@ -638,8 +638,9 @@ bool TPreferanceDialog::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  // Keys that type no character (arrows, Home, Delete) are editing, not input.
-  if (ke->text().isEmpty()) return QDialog::eventFilter(watched, event);
+  // Keys that type no printable character are editing, not input: arrows and
+  // Home bring no text, Delete brings U+007F on X11 and Wayland, Ctrl+V U+0016.
+  if (ke->text().isEmpty() || !ke->text().at(0).isPrint()) return QDialog::eventFilter(watched, event);
   QChar key = ke->text().at(0);
   CheckFloatInput(watched, key);
   if (key.isNull()) return true;

@@ -11,7 +11,9 @@ bool PathExistsInTree(const TFindOptions& options, std::string_view path, const 
   if (tree == nullptr) return false;
   QTreeWidgetItem* start = options.Origin == 1 ? tree->currentItem() : tree->topLevelItem(0);
   if (start == nullptr) return false;
-  const std::string wanted = AnsiUpper(NormalizedTreePath(path));
+  // The given path is compared as it stands: the search builds it from
+  // trimmed names, and a name may itself hold "->" between blanks.
+  const std::string wanted = AnsiUpper(CutTo(path, 255));
   // The iterator goes on past the start node's parent to the end of the tree.
   for (QTreeWidgetItemIterator it(start); *it != nullptr; ++it)
     if (AnsiUpper(TreeNodePath(*it)) == wanted) return true;

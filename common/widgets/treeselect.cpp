@@ -37,16 +37,27 @@ std::string TreeNodePath(const QTreeWidgetItem* item) {
   return path;
 }
 
+namespace {
+
+QTreeWidgetItem* FindByPath(QTreeWidget* tree, const std::string& wanted, bool normalized) {
+  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+    const std::string path = TreeNodePath(*it);
+    if (AnsiUpper(normalized ? NormalizedTreePath(path) : path) == wanted) return *it;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool SelectTreeNodeByPath(const std::string& path, QTreeWidget* tree) {
   if (tree == nullptr) return false;
-  const std::string wanted = AnsiUpper(NormalizedTreePath(path));
-  for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
-    QTreeWidgetItem* item = *it;
-    if (AnsiUpper(TreeNodePath(item)) != wanted) continue;
-    ExpandAll(item);
-    tree->setCurrentItem(item);
-    tree->scrollToItem(item);
-    return true;
-  }
-  return false;
+  // The path as the search gives it first (a name may hold "->" itself, as
+  // "A -> B"); then with blanks around every part ignored on both sides.
+  QTreeWidgetItem* item = FindByPath(tree, AnsiUpper(CutTo(path, kPathMax)), false);
+  if (item == nullptr) item = FindByPath(tree, AnsiUpper(NormalizedTreePath(path)), true);
+  if (item == nullptr) return false;
+  ExpandAll(item);
+  tree->setCurrentItem(item);
+  tree->scrollToItem(item);
+  return true;
 }

@@ -8,9 +8,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // Walks the tree in pre-order and selects the first node whose path equals
-// `path` (cp1251) after each part is trimmed and both are ANSI upper-cased:
-// expands the node and everything below it, makes it current and scrolls to
-// it, answers true. False, with nothing changed, when no node matches.
+// `path` (cp1251), both ANSI upper-cased; when none does, the first whose path
+// equals it with every "->" part trimmed on both sides. Expands the node and
+// everything below it, makes it current and scrolls to it, answers true.
+// False, with nothing changed, when no node matches.
 bool SelectTreeNodeByPath(const std::string& path, QTreeWidget* tree);
 
 // The path with every "->" part trimmed, cut to 255 bytes: how paths are compared.

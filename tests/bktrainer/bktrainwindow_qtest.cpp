@@ -1,7 +1,13 @@
 #include "bktrainwindow.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -9,7 +15,10 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "aboutbox.h"
 #include "bksettings.h"
+#include "help.h"
+#include "qtestutil.h"
 #include "cp1251.h"
 #include "fileprompts.h"
 #include "folders.h"
@@ -81,8 +90,144 @@ class BKTrainWindowTest : public QObject {
     IniFile(Ini()).WriteString("background", "filename", list_);
   }
 
-  void placementOnAFullHdScreen() {
-    QCOMPARE(BKWindowPlacement(QSize(1920, 1080), QSize(306, 228), 33), QPoint(1614, 819));
+  void placementByTheAvailableAreaAndTheFrame() {
+    struct Case {
+      const char* desktop;
+      QRect available;
+      QMargins frame;
+      QPoint client;
+    };
+    const QSize client(306, 228);
+    const QMargins noFrame, frame(4, 22, 4, 4);
+    const QList<Case> cases = {
+        {"no panel, no frame", QRect(0, 0, 1920, 1080), noFrame, QPoint(1614, 819)},
+        {"panel at the bottom", QRect(0, 0, 1920, 1050), frame, QPoint(1920 - 4 - 306, 1050 - 33 - 4 - 228)},
+        {"panel at the right side", QRect(0, 0, 1880, 1080), frame, QPoint(1880 - 4 - 306, 1080 - 33 - 4 - 228)},
+        {"panel at the left side", QRect(40, 0, 1880, 1080), frame, QPoint(1920 - 4 - 306, 1080 - 33 - 4 - 228)},
+        {"panel at the top", QRect(0, 30, 1920, 1050), frame, QPoint(1920 - 4 - 306, 1080 - 33 - 4 - 228)},
+    };
+    for (const Case& c : cases) {
+      const QPoint at = BKWindowPlacement(c.available, client, c.frame, 33);
+      QVERIFY2(at == c.client, c.desktop);
+      // The whole frame stays inside the available area.
+      const QRect framed = QRect(at, client).marginsAdded(c.frame);
+      QVERIFY2(c.available.contains(framed), c.desktop);
+      QCOMPARE(framed.right(), c.available.right());
+      QCOMPARE(framed.bottom(), c.available.bottom() - 33);
+    }
+  }
+
+  void brivelsOwnIniWritesAreSilent() {
+    int reported = 0;
+    IniFile::SetWriteErrorHandler([&](const std::filesystem::path&) { ++reported; });
+    fs::remove(Ini());
+    fs::create_directory(Ini());  // in the way: nothing can be read or written there
+    {
+      TFakePlayer player;
+      TBKTrainWindow w(&player, [](int32_t) { return 0; });
+      w.close();
+    }
+    fs::remove(Ini());
+    QCOMPARE(reported, 0);
+    // The handler itself still works for everyone else.
+    fs::create_directory(Ini());
+    IniFile(Ini()).WriteString("Dictionary", "Active", "x");
+    fs::remove(Ini());
+    QCOMPARE(reported, 1);
+    IniFile::SetWriteErrorHandler(nullptr);
+  }
+
+  void theOpenPromptStartsAtTheNativePath() {
+    TFakePlayer player;
+    TBKTrainWindow w(&player, [](int32_t) { return 0; });
+    const std::string cyrillic = ProgramFolder() + "Уроки/Глаголы.lst";
+    w.FileName = cyrillic;
+    prompts::Request asked{};
+    prompts::setResponder([&](const prompts::Request& r) {
+      asked = r;
+      return QString();
+    });
+    w.OnOpenLesson();
+    prompts::setResponder(nullptr);
+    QCOMPARE(asked.initial, QString::fromUtf8(cyrillic.c_str()));
+    QCOMPARE(asked.defaultExt, QStringLiteral("lst"));
+    QCOMPARE(asked.filter, QStringLiteral("Файлы для тренинга (*.lst)|*.lst"));
+    QCOMPARE(w.FileName, cyrillic);
+  }
+
+  void aFileWithoutRecordsKeepsTheShownList() {
+    TFakePlayer player;
+    TBKTrainWindow w(&player, [](int32_t) { return 0; });
+    const std::string empty = ProgramFolder() + "empty.lst";
+    const std::string garbage = ProgramFolder() + "garbage.lst";
+    testutil::WriteFile(empty, ListImage({}));
+    testutil::WriteFile(garbage, std::string_view("not a list"));
+    for (const std::string& chosen : {empty, garbage}) {
+      prompts::setResponder([&](const prompts::Request&) { return QString::fromStdString(chosen); });
+      w.OnOpenLesson();
+      QCOMPARE(w.List.Count(), 3);
+      QCOMPARE(w.FileName, list_);
+    }
+    prompts::setResponder(nullptr);
+    w.close();
+    QCOMPARE(IniFile(Ini()).ReadString("background", "filename", ""), list_);
+  }
+
+  void f1OpensTheHelpOfTheWindowAndOfTheSettings() {
+    TFakePlayer player;
+    TBKTrainWindow w(&player, [](int32_t) { return 0; });
+    QVERIFY(testutil::ShowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QVERIFY(Help::window() != nullptr);
+    QVERIFY(Help::window()->source().toString().endsWith(QStringLiteral("brivel/2.html")));
+    delete Help::window();
+    // The help tool button keeps opening the window's page.
+    w.HelpToolButton->click();
+    QVERIFY(Help::window() != nullptr);
+    QVERIFY(Help::window()->source().toString().endsWith(QStringLiteral("brivel/2.html")));
+    delete Help::window();
+    TPreferancesDialog d(&w);
+    QVERIFY(testutil::ShowActive(&d));
+    QTest::keyClick(&d, Qt::Key_F1);
+    QVERIFY(Help::window() != nullptr);
+    QVERIFY(Help::window()->source().toString().endsWith(QStringLiteral("brivel/3.html")));
+    delete Help::window();
+    w.close();
+  }
+
+  void menuAndToolBarOfferNoContextMenuAndNoStraySeparator() {
+    TFakePlayer player;
+    TBKTrainWindow w(&player, [](int32_t) { return 0; });
+    QVERIFY(testutil::ShowActive(&w));
+    QToolBar* bar = w.findChild<QToolBar*>();
+    QVERIFY(bar);
+    for (QWidget* target : {static_cast<QWidget*>(bar), static_cast<QWidget*>(w.menuBar())}) {
+      const QPoint at(target->width() - 3, target->height() / 2);
+      // A menu would run its own loop: close it from there and remember it.
+      bool popped = false;
+      QTimer::singleShot(50, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+          popped = true;
+          menu->close();
+        }
+      });
+      QContextMenuEvent e(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+      QApplication::sendEvent(target, &e);
+      QTest::qWait(100);
+      QVERIFY(!popped);
+    }
+    QVERIFY(bar->isVisible());
+    QMenu* file = w.menuBar()->actions().at(0)->menu();
+    QStringList items;
+    for (QAction* a : file->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, (QStringList{"Открыть...", "Предпочтения...", "Скрыть окно", "Выход"}));
+    w.close();
+  }
+
+  void theAboutBoxHasAFixedSize() {
+    TAboutBox box(nullptr);
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+    QVERIFY(box.width() >= 426 && box.height() >= 299);
   }
 
   void ticksShowTheListInOrderAndPlayEachWord() {

@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Sequence{"", "5S", "-5"},
                       Sequence{"", "S", ""},                      // not a number: unchanged
                       Sequence{"0", "S", "0"},                    // no "-0"
+                      // Beyond single precision the shown result still changes its sign.
+                      Sequence{"", "99999999999999*99999999999999*99999999999999=", "1E+0042"},
+                      Sequence{"", "99999999999999*99999999999999*99999999999999=S", "-1E+0042"},
+                      Sequence{"", "99999999999999*99999999999999*99999999999999=SS", "1E+0042"},
                       Sequence{"", "2+=", "4"},                   // the operand is reused
                       Sequence{"", "2+*3=", "6"},                 // a second operator replaces
                       Sequence{"", "2=3", "23"},                  // digits after = are appended

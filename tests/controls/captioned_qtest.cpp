@@ -24,6 +24,9 @@ class CaptionedTest : public QObject {
   TZephPanel* panel_ = nullptr;
   QLineEdit* edit_ = nullptr;
 
+ private:
+  void setTabOrderFor(QWidget* w) { QWidget::setTabOrder(w, edit_); }
+
  private slots:
   void init() {
     window_ = new QWidget;
@@ -185,6 +188,41 @@ class CaptionedTest : public QObject {
     if (shown == int(Qt::AlignHCenter)) QVERIFY(x > w / 4 && x < w / 2);
     if (shown == int(Qt::AlignRight)) QVERIFY(x > w / 2);
     QCOMPARE(memo->Text(), std::string("short\r\nline"));
+  }
+
+  void tabInTheMemoMovesTheFocus() {
+    auto* memo = new TZephMemo(window_);
+    memo->setGeometry(150, 150, 240, 80);
+    memo->show();
+    setTabOrderFor(memo);
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    QTest::keyClicks(memo, "ab");
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QVERIFY(!memo->hasFocus());
+    QCOMPARE(memo->Text(), std::string("ab"));
+  }
+
+  void emptyListBoxShowsItsFocus() {
+    auto* list = new TZephListBox(window_);
+    list->setGeometry(230, 20, 150, 120);
+    list->show();
+    const QRect r = list->EmptyFocusRect();
+    auto markPixels = [&] {
+      const QImage img = list->viewport()->grab().toImage();
+      const QColor base = img.pixelColor(r.center().x(), r.center().y());
+      int n = 0;
+      for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, r.top()) != base;
+      return n;
+    };
+    edit_->setFocus();
+    QTRY_VERIFY(edit_->hasFocus());
+    QCOMPARE(markPixels(), 0);
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QVERIFY(markPixels() > r.width() / 4);
+    edit_->setFocus();
+    QTRY_COMPARE(markPixels(), 0);
   }
 };
 

@@ -308,6 +308,20 @@ class CheckTreeTest : public QObject {
     QVERIFY(CheckStateImage(2) != CheckStateImage(1));
     QCOMPARE(CheckStateImage(3).pixelColor(3, 3), toQColor(clSilver));
   }
+
+  void spaceWithModifiersTogglesAndKeepsTheSelection() {
+    tree_->setFocus();
+    tree_->setCurrentItem(nodes_["b1"]);
+    QVERIFY(nodes_["b1"]->isSelected());
+    int expected = 2;
+    for (Qt::KeyboardModifiers mods : {Qt::ControlModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
+      QTest::keyClick(tree_, Qt::Key_Space, mods);
+      QCOMPARE(int(TZephCheckTree::NodeState(nodes_["b1"])), expected);
+      QCOMPARE(tree_->currentItem(), nodes_["b1"]);
+      QVERIFY(nodes_["b1"]->isSelected());
+      expected = expected == 2 ? 1 : 2;
+    }
+  }
 };
 
 QTEST_MAIN(CheckTreeTest)

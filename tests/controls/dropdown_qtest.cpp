@@ -303,6 +303,66 @@ class DropDownTest : public QObject {
     QTest::mouseClick(other_, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(other_->hasFocus());
   }
+
+  void closedBoxRunsTheKeyStagesOncePerKey() {
+    int downs = 0, presses = 0, reachedWindow = 0;
+    combo_->OnKeyDown = [&](QObject*, uint16_t&, TShiftState) { ++downs; };
+    combo_->OnKeyPress = [&](QObject*, char&) { ++presses; };
+    struct Counter : QObject {
+      int* n;
+      explicit Counter(int* c) : n(c) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) ++*n;
+        return false;
+      }
+    } counter(&reachedWindow);
+    window_->installEventFilter(&counter);
+    struct Case {
+      Qt::Key key;
+      int downs, presses;
+    };
+    // Esc runs the box's own key-down handling, which fires OnKeyDown once more.
+    for (const Case c : {Case{Qt::Key_F5, 1, 0}, Case{Qt::Key_Return, 1, 1}, Case{Qt::Key_Shift, 1, 0},
+                         Case{Qt::Key_Escape, 2, 1}}) {
+      downs = presses = reachedWindow = 0;
+      Key(c.key);
+      QCOMPARE(downs, c.downs);
+      QCOMPARE(presses, c.presses);
+      QCOMPARE(reachedWindow, 1);  // the key still goes on to the window (its default button)
+    }
+    window_->removeEventFilter(&counter);
+  }
+
+  void anotherWindowTakingTheFocusIsNoExit() {
+    QCOMPARE(logged_.enters, 1);
+    QWidget box;  // a message box over the window, say
+    auto* button = new QLineEdit(&box);
+    QVERIFY(testutil::ShowActive(&box));
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QCOMPARE(logged_.exits, 0);
+    box.hide();
+    QVERIFY(testutil::ShowActive(window_));
+    QTRY_VERIFY(combo_->Edit()->hasFocus());
+    QCOMPARE(logged_.enters, 1);
+    QCOMPARE(logged_.exits, 0);
+    // Inside the window the focus still counts.
+    other_->setFocus();
+    QTRY_VERIFY(other_->hasFocus());
+    QCOMPARE(logged_.exits, 1);
+  }
+
+  void calculatorKeepsItsTextWhileAnotherWindowHasTheFocus() {
+    combo_->SetEditorKind(0, 1, nullptr);
+    combo_->SetText("abc");
+    QWidget box;
+    auto* field = new QLineEdit(&box);
+    QVERIFY(testutil::ShowActive(&box));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(combo_->GetText(), std::string("abc"));
+    QVERIFY(field->hasFocus());
+  }
 };
 
 QTEST_MAIN(DropDownTest)

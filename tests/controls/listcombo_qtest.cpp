@@ -151,10 +151,38 @@ class ListComboTest : public QObject {
     QVERIFY(p->DraggingThumb());
     QCOMPARE(p->Items().ItemIndex, 19);
     QCOMPARE(p->TopIndex(), 11);
-    QCOMPARE(p->ListText(), std::string("i00"));  // dragging does not choose
     QTest::mouseRelease(p, Qt::LeftButton, {}, QPoint(track.center().x(), track.bottom()));
     QVERIFY(!p->DraggingThumb());
     QVERIFY(combo_->DroppedDown());
+    // Enter accepts the highlighted item, not the one clicked last.
+    Key(Qt::Key_Return);
+    QVERIFY(!combo_->DroppedDown());
+    QCOMPARE(combo_->GetText(), std::string("i19"));
+  }
+
+  void thumbOnlyWhenTheItemsDoNotFit() {
+    struct Case {
+      int items;
+      bool thumb;
+    };
+    for (const Case c : {Case{3, false}, Case{9, false}, Case{10, true}, Case{20, true}}) {
+      const std::string items = Numbered(c.items);
+      combo_->SetEditorKind(120, 2, items.c_str());
+      combo_->SetText("i00");
+      Key(Qt::Key_Down, Qt::AltModifier);
+      TListBoxPopup* p = combo_->ListPopup();
+      QCOMPARE(p->ThumbShown(), c.thumb);
+      // What the pop-up shows: the thumb's face, or the bare track.
+      const TListGeometry g = ListPopupGeometry(p->width(), p->height(), p->ThumbPos());
+      QVERIFY(!g.Thumb.isEmpty());
+      const QImage img = p->grab().toImage();
+      const QRect inner = g.Thumb.adjusted(2, 2, -2, -2);  // clear of the track's own edges
+      int differing = 0;
+      for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) differing += img.pixelColor(x, y) != QColor(0xC0, 0xC0, 0xC0);
+      QCOMPARE(differing > 0, c.thumb);
+      Key(Qt::Key_Escape);
+    }
   }
 
   void pressOnAnItemReleasedOutsideLeavesTheBoxOpen() {

@@ -2,10 +2,13 @@
 // shared blink list and the fly-by colour.
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "colors.h"
+#include "qtestutil.h"
 #include "zephlabel.h"
 
 namespace {
@@ -332,6 +335,64 @@ class ZephLabelTest : public QObject {
     const int bottom = topRow();
     QVERIFY(top < centre);
     QVERIFY(centre < bottom);
+  }
+
+  void backgroundIsTheParentsUntilAColourIsSet() {
+    QWidget dialog;
+    QPalette pal = dialog.palette();
+    pal.setColor(QPalette::Window, QColor(10, 200, 30));
+    dialog.setPalette(pal);
+    dialog.setAutoFillBackground(true);
+    dialog.resize(100, 60);
+    auto* l = new TZephLabel(&dialog);
+    l->SetAutoSize(false);
+    l->setGeometry(10, 10, 60, 30);
+    QVERIFY(l->ParentColor());
+    auto inside = [&] { return dialog.grab().toImage().pixelColor(60, 35); };
+    QCOMPARE(inside(), QColor(10, 200, 30));
+    l->SetColor(clBtnFace);  // even the initial value, once set, is the label's own
+    QVERIFY(!l->ParentColor());
+    QCOMPARE(inside(), toQColor(clBtnFace));
+    l->SetColor(kRed);
+    QCOMPARE(inside(), toQColor(kRed));
+  }
+
+  void autoSizeInsideALayoutAsksTheLayout() {
+    QWidget w;
+    auto* column = new QVBoxLayout(&w);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
+    auto* l = new TZephLabel(&w);
+    row->addWidget(l, 1);
+    auto* neighbour = new QWidget(&w);
+    neighbour->setFixedSize(40, 20);
+    row->addWidget(neighbour);
+    w.resize(300, 80);
+    QVERIFY(testutil::ShowActive(&w));
+    l->SetCaption("Block");
+    QApplication::processEvents();
+    const int cell = l->width();
+    QVERIFY(cell > l->sizeHint().width());  // the stretch gives it the row
+    l->SetCaption("A");
+    QCOMPARE(l->width(), cell);  // not shrunk to its text
+    QVERIFY(!l->geometry().intersects(neighbour->geometry()));
+    // A grown caption in a label that does not stretch gets the room it needs.
+    row->setStretchFactor(l, 0);
+    row->insertStretch(1, 1);
+    l->SetCaption("Block 1");
+    QApplication::processEvents();
+    const std::string longer = "The second block, with a longer name";
+    l->SetCaption(longer);
+    QApplication::processEvents();
+    QVERIFY(l->sizeHint().width() < 250);
+    QCOMPARE(l->width(), l->sizeHint().width());
+    QVERIFY(!l->geometry().intersects(neighbour->geometry()));
+    // Outside a layout the label still sizes itself to its text.
+    TZephLabel free;
+    free.SetCaption("A");
+    const int narrow = free.width();
+    free.SetCaption(longer);
+    QVERIFY(free.width() > narrow);
   }
 };
 

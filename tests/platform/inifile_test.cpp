@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -219,16 +220,99 @@ TEST(IniFile, FailedWriteReportsThePathAndKeepsTheFile) {
   EXPECT_FALSE(folder.WriteString("s", "k", "v"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
   EXPECT_EQ(log.paths.size(), 2u);
+}
 
-  if (::geteuid() != 0) {
-    // A read-only folder: the old file stays byte-identical.
-    std::filesystem::create_directory(dir / "ro");
-    testutil::WriteFile(dir / "ro" / "Zarnok.ini", kSample);
-    ::chmod((dir / "ro").c_str(), 0500);
-    IniFile ro(dir / "ro" / "Zarnok.ini");
-    EXPECT_FALSE(ro.WriteBool("StartUp", "DoYouKnowDlg", true));
-    ::chmod((dir / "ro").c_str(), 0700);
-    EXPECT_EQ(Text(dir / "ro" / "Zarnok.ini"), kSample);
-    EXPECT_EQ(log.paths.size(), 3u);
+TEST(IniFile, AnObjectThatIgnoresErrorsReportsNothing) {
+  TempDir dir;
+  ErrorLog log;
+  testutil::WriteFile(dir / "file", "x");
+  IniFile quiet(dir / "file" / "Zarnok.ini");
+  quiet.SetReportErrors(false);
+  EXPECT_FALSE(quiet.WriteString("background", "filename", "a.lst"));
+  EXPECT_TRUE(log.paths.empty());
+  IniFile loud(dir / "file" / "Zarnok.ini");
+  EXPECT_FALSE(loud.WriteString("background", "filename", "a.lst"));
+  EXPECT_EQ(log.paths.size(), 1u);
+}
+
+TEST(IniFile, ALinkStaysALinkToTheFileItNames) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "real");
+  testutil::WriteFile(dir / "real" / "Zarnok.ini", kSample);
+  std::filesystem::create_symlink("real/Zarnok.ini", dir / "Zarnok.ini");
+  IniFile ini(dir / "Zarnok.ini");
+  ASSERT_TRUE(ini.WriteString("background", "filename", "/x/New.lst"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "Zarnok.ini"));
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "Zarnok.ini"), "real/Zarnok.ini");
+  const std::string text = Text(dir / "real" / "Zarnok.ini");
+  EXPECT_NE(text.find("filename=/x/New.lst\r\n"), std::string::npos);
+  EXPECT_NE(text.find("SelectTaskOnStartUp=1"), std::string::npos);
+  EXPECT_EQ(ini.ReadString("background", "filename", ""), "/x/New.lst");
+}
+
+namespace {
+
+// Runs `body` in a forked child as "nobody" when the tests run as root (root
+// writes into any folder), and answers the text the child wrote back.
+template <class F>
+std::string AsUserWithoutRights(const std::filesystem::path& dir, F body) {
+  if (::geteuid() != 0) return body();
+  if (::chown(dir.c_str(), 65534, 65534) != 0) return "no chown";
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? body() : std::string("no setuid");
+    (void)!::write(fds[1], out.data(), out.size());
+    ::close(fds[1]);
+    ::_exit(0);
   }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+}  // namespace
+
+TEST(IniFile, AReadOnlyFolderStillTakesAWritableFile) {
+  TempDir dir;
+  const std::string result = AsUserWithoutRights(dir.path(), [&]() -> std::string {
+    const std::filesystem::path ro = dir / "program";
+    std::filesystem::create_directory(ro);
+    testutil::WriteFile(ro / "Zarnok.ini", kSample);
+    testutil::WriteFile(ro / "Locked.ini", kSample);
+    ::chmod((ro / "Locked.ini").c_str(), 0444);
+    ::chmod(ro.c_str(), 0555);
+    std::string r;
+    {
+      ErrorLog log;
+      IniFile ini(ro / "Zarnok.ini");
+      r += ini.WriteString("background", "filename", "/x/New.lst") ? "written" : "refused";
+      r += ini.ReadString("background", "filename", "") == "/x/New.lst" ? " read-back" : " lost";
+      r += Text(ro / "Zarnok.ini").find("SelectTaskOnStartUp=1\r\n") != std::string::npos ? " kept" : " damaged";
+      // A shorter text leaves no tail of the longer one behind.
+      r += ini.WriteString("background", "filename", "") && Text(ro / "Zarnok.ini").size() < sizeof kSample - 1
+               ? " shrunk"
+               : " tail";
+      r += log.paths.empty() ? " silent" : " reported";
+      // Neither file nor folder writable: refused, reported, byte-identical.
+      IniFile locked(ro / "Locked.ini");
+      r += locked.WriteBool("StartUp", "DoYouKnowDlg", true) ? "; written" : "; refused";
+      r += Text(ro / "Locked.ini") == kSample ? " identical" : " changed";
+      r += log.paths.size() == 1 ? " reported" : " silent";
+    }
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ro)) entries += !e.path().empty();
+    r += entries == 2 ? "; no temporaries" : "; temporaries left";
+    ::chmod(ro.c_str(), 0755);
+    return r;
+  });
+  EXPECT_EQ(result, "written read-back kept shrunk silent; refused identical reported; no temporaries");
 }

@@ -2,6 +2,7 @@
 // back (and only then), "Отмена" and "Сброс", the print page's checks, the
 // measure edits' key filter, and the font and colour choosing.
 #include <QApplication>
+#include <QClipboard>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -441,6 +442,25 @@ void PrefDialogTest::measureEditsLetOnlyNumberKeysThrough() {
     QTest::keyClick(e, Qt::Key_Left);  // editing keys still work
     QTest::keyClick(e, Qt::Key_Delete);
     QCOMPARE(e->text(), QStringLiteral("12,."));
+  }
+  // The keys as a real X11 or Wayland desktop delivers them: Delete with the
+  // text U+007F, Ctrl+V with U+0016, Ctrl+A with U+0001.
+  auto send = [](QLineEdit* e, Qt::Key key, Qt::KeyboardModifiers mods, char16_t text) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, QString(QChar(text)));
+    QApplication::sendEvent(e, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, QString(QChar(text)));
+    QApplication::sendEvent(e, &release);
+  };
+  for (QLineEdit* e : edits) {
+    e->setText(QStringLiteral("1,25"));
+    e->setCursorPosition(0);
+    send(e, Qt::Key_Delete, Qt::NoModifier, u'\x7f');
+    QCOMPARE(e->text(), QStringLiteral(",25"));
+    QApplication::clipboard()->setText(QStringLiteral("3"));
+    send(e, Qt::Key_V, Qt::ControlModifier, u'\x16');
+    QCOMPARE(e->text(), QStringLiteral("3,25"));
+    send(e, Qt::Key_A, Qt::ControlModifier, u'\x01');
+    QCOMPARE(e->selectedText(), QStringLiteral("3,25"));
   }
 }
 

@@ -54,7 +54,9 @@ class SearchTreeTest : public QObject {
   void findsAnyNodeFromTheFirst() {
     TFindOptions o = Origin(0);
     QVERIFY(PathExistsInTree(o, "Animals->Pets->Home", &tree_));
-    QVERIFY(PathExistsInTree(o, " animals -> PETS ->yard", &tree_));  // case and blanks around parts
+    QVERIFY(PathExistsInTree(o, "animals->PETS->yard", &tree_));  // letter case
+    // The given path is compared as it stands: its parts are not trimmed.
+    QVERIFY(!PathExistsInTree(o, " animals -> PETS ->yard", &tree_));
     QVERIFY(PathExistsInTree(o, "Animals", &tree_));
     QVERIFY(PathExistsInTree(o, Cp("VERBS->ДВИЖЕНИЕ->быстро"), &tree_));
     QVERIFY(!PathExistsInTree(o, "Animals->Pets->Barn", &tree_));
@@ -117,6 +119,21 @@ class SearchTreeTest : public QObject {
     o.Text = "one";
     QVERIFY(!SearchDictionary(dict, &view, o, first, results));
     QCOMPARE(results.Count(), 0);
+  }
+
+  void aTopicNamedWithAnArrow() {
+    auto* topic = new QTreeWidgetItem(&tree_, QStringList{"A -> B"});
+    Node(Node(topic, "G"), "S");
+    const TFindOptions o = Origin(0);
+    QVERIFY(PathExistsInTree(o, "A -> B->G->S", &tree_));
+    QVERIFY(PathExistsInTree(o, "a -> b->g->s", &tree_));
+    QVERIFY(!PathExistsInTree(o, "A->B->G->S", &tree_));
+    // And the result found that way selects its node.
+    TTreeWidgetSearchTree search(&tree_);
+    QVERIFY(search.PathExistsInTree(o, "A -> B->G->S"));
+    QVERIFY(SelectTreeNodeByPath("A -> B->G->S", &tree_));
+    QCOMPARE(tree_.currentItem()->text(0), QStringLiteral("S"));
+    QCOMPARE(tree_.currentItem()->parent()->parent(), topic);
   }
 };
 

@@ -103,6 +103,21 @@ class TreeSelectTest : public QObject {
     QVERIFY(!group_->isExpanded());
     QVERIFY(!SelectTreeNodeByPath("sub", nullptr));
   }
+
+  void aNameHoldingAnArrowIsSelected() {
+    // A topic "A -> B" beside a topic "A" whose group is "B": the path as
+    // given names the first; with blanks dropped both read "A->B".
+    auto* arrow = new QTreeWidgetItem(&tree_, QStringList{"A -> B"});
+    auto* arrowSub = Node(Node(arrow, "G"), "S");
+    auto* plain = new QTreeWidgetItem(&tree_, QStringList{"A"});
+    auto* plainSub = Node(Node(plain, "B"), "G");
+    QVERIFY(SelectTreeNodeByPath("A -> B->G->S", &tree_));
+    QCOMPARE(tree_.currentItem(), arrowSub);
+    QVERIFY(SelectTreeNodeByPath("a->b->g", &tree_));
+    QCOMPARE(tree_.currentItem(), plainSub);  // the exact path wins over the arrow topic's group
+    QVERIFY(SelectTreeNodeByPath(" a->b -> g -> s ", &tree_));
+    QCOMPARE(tree_.currentItem(), arrowSub);  // blanks around the parts still ignored
+  }
 };
 
 QTEST_MAIN(TreeSelectTest)

@@ -49,7 +49,8 @@ std::string NameLine(const std::string& name) {
 
 }  // namespace
 
-bool CreateShellLink(const fs::path& link, const std::string& target, const std::string& arguments) {
+bool CreateShellLink(const fs::path& link, const std::string& target, const std::string& arguments,
+                     const std::string& icon, const std::string& categories) {
   if (link.empty() || target.empty()) return false;
   const fs::path file = ShellLinkFile(link);
   std::string exec = DesktopExecWord(target);
@@ -63,8 +64,10 @@ bool CreateShellLink(const fs::path& link, const std::string& target, const std:
     exec += DesktopExecWord(arguments.substr(start, end - start));
     pos = end;
   }
-  const std::string text = "[Desktop Entry]\nType=Application\nName=" + NameLine(link.stem().string()) +
-                           "\nExec=" + exec + "\n";
+  std::string text = "[Desktop Entry]\nType=Application\nName=" + NameLine(link.stem().string()) +
+                     "\nExec=" + exec + "\n";
+  if (!icon.empty()) text += "Icon=" + NameLine(icon) + "\n";
+  if (!categories.empty()) text += "Categories=" + NameLine(categories) + "\n";
   const bool saved = SaveFileAtomically(file, [&](TStream& s) {
     s.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     return true;

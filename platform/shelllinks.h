@@ -6,6 +6,8 @@
 //   Type=Application
 //   Name=<the link's name without its extension>
 //   Exec=<the target and each argument, double-quoted and escaped>
+//   Icon=<the icon file>            only when one is given
+//   Categories=<menu categories>    only when given ("Education;Languages;")
 //
 // The file is made executable for its owner (desktops launch only such
 // entries from the desktop folder).
@@ -19,7 +21,8 @@ std::filesystem::path ShellLinkFile(const std::filesystem::path& link);
 
 // Writes the link to `target` with `arguments` (split at blanks into words);
 // true when the file was saved. The link's folder must exist.
-bool CreateShellLink(const std::filesystem::path& link, const std::string& target, const std::string& arguments);
+bool CreateShellLink(const std::filesystem::path& link, const std::string& target, const std::string& arguments,
+                     const std::string& icon = {}, const std::string& categories = {});
 
 // Removes the link's file; true when it is gone (a missing one included).
 bool DeleteShellLink(const std::filesystem::path& link);

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -129,6 +130,23 @@ void TMainWindow::showEvent(QShowEvent* event) {
   }
 }
 
+void TMainWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc is "Отмена"; Enter presses the focused button, else the page's
+  // default ("Далее>>", then "Готово").
+  QPushButton* button = nullptr;
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) button = CancelBitBtn;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    button = focused != nullptr && focused->isVisible() ? focused : NextBitBtn->isVisible() ? NextBitBtn : CloseBitBtn;
+  }
+  if (button != nullptr && button->isVisible() && button->isEnabled()) {
+    button->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TMainWindow::ShowQuestion() {
   Step_0_Label->setText(QStringLiteral(
       "Вы действительно хотите удалить систему пополнения лексического запаса Lexorin компании Kavrel Software "
@@ -167,7 +185,10 @@ void TMainWindow::Remove() {
 
   ProgressBar->setValue(2);
   Status(QStringLiteral("Удаление базового каталога."));
-  if (!DeleteFolderTree(home)) {
+  // Only an installed program folder is deleted; one that is gone already
+  // counts as removed, so the entry can still be cleaned up.
+  const THomeFolder kind = CheckHomeFolder(home);
+  if (kind == THomeFolder::Refused || (kind == THomeFolder::Remove && !DeleteFolderTree(home))) {
     Status(QStringLiteral("Невозможно удалить базовый каталог, в который был установлен пакет."), true);
     return;
   }

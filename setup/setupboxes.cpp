@@ -15,6 +15,11 @@ QuestionWindow& TheQuestionWindow() {
   return w;
 }
 
+QuestionWindow& TheErrorWindow() {
+  static QuestionWindow w;
+  return w;
+}
+
 }  // namespace
 
 int Question(QWidget* owner, const std::string& caption, const std::string& text, bool withCancel) {
@@ -34,10 +39,16 @@ void Error(QWidget* owner, const std::string& caption, const std::string& text) 
     TheResponder()(request);
     return;
   }
+  if (TheErrorWindow()) {
+    TheErrorWindow()(request);
+    return;
+  }
   QMessageBox::critical(owner, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
 }
 
 void setQuestionWindow(QuestionWindow window) { TheQuestionWindow() = std::move(window); }
+
+void setErrorWindow(QuestionWindow window) { TheErrorWindow() = std::move(window); }
 
 void setResponder(Responder responder) { TheResponder() = std::move(responder); }
 

@@ -27,9 +27,10 @@ int Question(QWidget* owner, const std::string& caption, const std::string& text
 // An error box (error icon, OK button).
 void Error(QWidget* owner, const std::string& caption, const std::string& text);
 
-// Replaces the question window (empty: a standard message box).
+// Replace the question and the error window (empty: a standard message box).
 using QuestionWindow = std::function<int(const Request&)>;
 void setQuestionWindow(QuestionWindow window);
+void setErrorWindow(QuestionWindow window);
 
 // Test seam: while set, every box is answered by the responder instead.
 using Responder = std::function<int(const Request&)>;

@@ -2,6 +2,7 @@
 
 #include "inifile.h"
 #include "registry.h"
+#include "setuplinks.h"
 #include "setupstate.h"
 
 using registry::THive;
@@ -14,8 +15,13 @@ void WriteHomePath(const std::string& folder) {
 bool RegisterUninstaller(const std::string& command) {
   const std::string key = std::string(kUninstallParentKey) + "\\" + kUninstallSubKey;
   if (!registry::CreateKey(THive::LocalMachine, key)) return false;
-  return registry::WriteString(THive::LocalMachine, key, "DisplayName", ProductDisplayName) &&
-         registry::WriteString(THive::LocalMachine, key, "UninstallString", command);
+  if (!registry::WriteString(THive::LocalMachine, key, "DisplayName", ProductDisplayName) ||
+      !registry::WriteString(THive::LocalMachine, key, "UninstallString", command))
+    return false;
+  // The desktop has no list of installed software: the menu entry stands for it.
+  std::string group;
+  return CreateProgramGroup(group) &&
+         CreateShortcut(group + kUninstallLinkName, command, "", InstallFolder + kUninstallerIcon);
 }
 
 bool WriteConfigFile() {

@@ -8,7 +8,8 @@
 // nothing is reported.
 void WriteHomePath(const std::string& folder);
 // Writes "DisplayName" and "UninstallString" = `command` into the uninstall
-// key (made when missing); false when the key cannot be made or a write fails.
+// key (made when missing), and the uninstaller's menu entry into the program
+// group; false when the key cannot be made or a write fails.
 bool RegisterUninstaller(const std::string& command);
 // Writes the trainers' default dictionary and background list into
 // InstallFolder + "Zarnok.ini"; false on any failure.

@@ -24,9 +24,25 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+std::string& MediaOverride() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
 
 void GetProgramFolder(std::string& path) { path = ProgramFolder(); }
+
+void GetSetupFolder(std::string& path) {
+  if (MediaOverride().empty()) {
+    GetProgramFolder(path);
+    return;
+  }
+  path = MediaOverride();
+  AddSlash(path);
+}
+
+void SetMediaFolder(const std::string& folder) { MediaOverride() = folder; }
 
 void GetWindowsFolder(std::string& path) {
   path = WindowsFolderPath();

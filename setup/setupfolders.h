@@ -8,6 +8,10 @@ class QWidget;
 
 // The running program's folder with a trailing "/".
 void GetProgramFolder(std::string& path);
+// The installation media: the running program's folder, or the folder set
+// through SetMediaFolder (tests install from a media of their own).
+void GetSetupFolder(std::string& path);
+void SetMediaFolder(const std::string& folder);
 // The windows and the system folder with a trailing "/".
 void GetWindowsFolder(std::string& path);
 void GetSystemFolder(std::string& path);

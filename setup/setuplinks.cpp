@@ -43,8 +43,9 @@ bool CreateProgramGroup(std::string& groupPath) {
   return fs::is_directory(groupPath, ec) || ForceFolders(groupPath);
 }
 
-bool CreateShortcut(const std::string& linkPath, const std::string& target, const std::string& arguments) {
-  return CreateShellLink(linkPath, target, arguments);
+bool CreateShortcut(const std::string& linkPath, const std::string& target, const std::string& arguments,
+                    const std::string& icon) {
+  return CreateShellLink(linkPath, target, arguments, icon, kMenuCategories);
 }
 
 bool EnableShutdownPrivilege() { return PlatformFamily() != pfNT || TakeShutdownPrivilege(); }

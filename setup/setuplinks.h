@@ -13,7 +13,9 @@ bool RemoveProgramGroup(QWidget* owner = nullptr);
 // False when the programs folder does not exist or the group cannot be made.
 bool CreateProgramGroup(std::string& groupPath);
 // Writes the shortcut `linkPath` ("….lnk" names are kept; shelllinks.h) to
-// `target` with `arguments`; true when it was saved.
-bool CreateShortcut(const std::string& linkPath, const std::string& target, const std::string& arguments);
+// `target` with `arguments`, shown with `icon` (a file; empty: none) in the
+// product's menu categories; true when it was saved.
+bool CreateShortcut(const std::string& linkPath, const std::string& target, const std::string& arguments,
+                    const std::string& icon = {});
 // True when the installer may restart the system.
 bool EnableShutdownPrivilege();

@@ -24,6 +24,11 @@ const char* const kUninstallParentKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVe
 const char* const kUninstallSubKey = "Lexorin";
 const char* const kUninstallerExe = "Dostrel";
 const char* const kConfigFileName = "Zarnok.ini";
+const char* const kUninstallLinkName = "Lexorin - Удаление системы.lnk";
+const char* const kTrainerIcon = "Zarnok.svg";
+const char* const kBackgroundIcon = "Brivel.svg";
+const char* const kUninstallerIcon = "Dostrel.svg";
+const char* const kMenuCategories = "Education;Languages;";
 
 std::string DefaultInstallFolder() {
   const char* home = std::getenv("HOME");

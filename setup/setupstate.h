@@ -33,3 +33,11 @@ extern const char* const kUninstallParentKey;   // HKEY_LOCAL_MACHINE
 extern const char* const kUninstallSubKey;      // below kUninstallParentKey
 extern const char* const kUninstallerExe;       // in WindowsFolder
 extern const char* const kConfigFileName;       // the trainers' settings file, in InstallFolder
+// The uninstaller's menu entry in the program group: the desktop's stand-in
+// for the system's list of installed software.
+extern const char* const kUninstallLinkName;
+// The programs' icons, in InstallFolder, and the menu categories of the entries.
+extern const char* const kTrainerIcon;
+extern const char* const kBackgroundIcon;
+extern const char* const kUninstallerIcon;
+extern const char* const kMenuCategories;

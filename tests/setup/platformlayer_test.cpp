@@ -211,6 +211,12 @@ TEST(ShellLinks, CreateWritesAnExecutableEntryAndDeleteRemovesIt) {
   EXPECT_TRUE(DeleteShellLink(link));  // already gone: no error
   EXPECT_FALSE(CreateShellLink(box.root() / "no/such/folder/a.lnk", "/x", ""));
   EXPECT_FALSE(CreateShellLink(box.root() / "a.lnk", "", ""));
+
+  // The menu's icon and categories, when given.
+  ASSERT_TRUE(CreateShellLink(link, "/opt/Lexorin/Zarnok", "", "/opt/Lex orin/Zarnok.svg", "Education;Languages;"));
+  EXPECT_EQ(Text(file),
+            "[Desktop Entry]\nType=Application\nName=Lexorin - Тренинг лексического запаса\n"
+            "Exec=\"/opt/Lexorin/Zarnok\"\nIcon=/opt/Lex orin/Zarnok.svg\nCategories=Education;Languages;\n");
 }
 
 TEST(RestartDelete, ListsEachFileOnceAndCarriesTheListOut) {

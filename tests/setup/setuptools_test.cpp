@@ -368,23 +368,84 @@ TEST_F(Setup, ReadHomePathNeverMakesTheKey) {
   EXPECT_FALSE(registry::KeyExists(THive::LocalMachine, "Software\\Kavrel Software"));
 }
 
-TEST_F(Setup, UnregisterDropsTheKeyAndSchedulesItself) {
+TEST_F(Setup, UnregisterDropsTheKeyAndItsOwnFile) {
+  // The uninstaller's own file here is a stand-in, not this test program.
+  const fs::path self = box.root() / "windows/Dostrel";
+  testutil::WriteFile(self, "uninstaller");
+  SetOwnFilePath(self.string());
   ASSERT_TRUE(RegisterUninstaller("x"));
+  const fs::path entry = box.root() / "Common Programs/Kavrel Software/Lexorin/Lexorin - Удаление системы.desktop";
+  ASSERT_TRUE(fs::exists(entry));
   ASSERT_TRUE(registry::CreateKey(THive::LocalMachine, std::string(kUninstallParentKey) + "\\Other"));
   EXPECT_TRUE(UnregisterUninstaller());
   EXPECT_FALSE(registry::KeyExists(THive::LocalMachine, std::string(kUninstallParentKey) + "\\Lexorin"));
   EXPECT_TRUE(registry::KeyExists(THive::LocalMachine, std::string(kUninstallParentKey) + "\\Other"));
-  EXPECT_EQ(Text(RestartDeleteListPath()), RunningProgramPath() + "\n");
+  EXPECT_FALSE(fs::exists(self));
+  EXPECT_FALSE(fs::exists(entry));
+  // Nothing is left for a restart that never carries it out.
+  EXPECT_FALSE(fs::exists(RestartDeleteListPath()));
   EXPECT_FALSE(fs::exists(box.root() / "windows/wininit.ini"));
-  EXPECT_FALSE(UnregisterUninstaller());  // nothing left to delete; still scheduled once
-  EXPECT_EQ(Text(RestartDeleteListPath()), RunningProgramPath() + "\n");
+  EXPECT_FALSE(UnregisterUninstaller());  // nothing left to delete
+  SetPlatformFamily(pfWindows95);
+  testutil::WriteFile(self, "uninstaller");
+  UnregisterUninstaller();
+  EXPECT_FALSE(fs::exists(self));
+  EXPECT_FALSE(fs::exists(box.root() / "windows/wininit.ini"));
+  SetOwnFilePath("");
 }
 
-TEST_F(Setup, UnregisterOnTheWindows95FamilyUsesWininit) {
-  SetPlatformFamily(pfWindows95);
-  const std::string wininit = WindowsFolderPath() + "wininit.ini";
-  testutil::WriteFile(wininit, "[Rename]\r\nNUL=C:\\OLD.EXE\r\n");
-  UnregisterUninstaller();
-  EXPECT_EQ(Text(wininit), "[Rename]\r\nNUL=" + RunningProgramPath() + "\r\n");
-  EXPECT_FALSE(fs::exists(RestartDeleteListPath()));
+TEST_F(Setup, CopyFileRefusesToCopyAFileOntoItself) {
+  const std::string src = box.str("src.bin");
+  const testutil::Bytes bytes = testutil::RandomBytes(70000, 7);
+  testutil::WriteFile(src, bytes);
+  fs::create_directory(box.root() / "sub");
+  fs::create_hard_link(src, box.root() / "hard.bin");
+  fs::create_symlink(src, box.root() / "soft.bin");
+  for (const std::string& target : {src, box.str("sub/../src.bin"), box.str("hard.bin"), box.str("soft.bin")}) {
+    SCOPED_TRACE(target);
+    TRecorder r;
+    EXPECT_EQ(CopyFileWithProgress(&r, 77, src, target), -1);
+    EXPECT_EQ(testutil::ReadFile(src), bytes);
+    EXPECT_TRUE(r.progress.empty());
+  }
+}
+
+TEST_F(Setup, CopyTreeRefusesATargetInsideItsSource) {
+  const std::string media = box.str("media") + "/";
+  MakeMedia(media);
+  fs::create_directories(media + "BIN/inner");
+  fs::create_directory_symlink(media, box.root() / "alias");
+  for (const std::string& target : {media, media + "BIN/", media + "BIN/inner/", box.str("alias/BIN/")}) {
+    SCOPED_TRACE(target);
+    std::string error;
+    CopyFolderTree(media, target, nullptr, error, 42);
+    EXPECT_EQ(error, "Невозможно создать целевую папку: " + target);
+    EXPECT_FALSE(fs::exists(media + "BIN/a.txt"));
+    EXPECT_FALSE(fs::exists(media + "BIN/inner/BIN"));
+  }
+  // A sibling whose name merely starts like the source is not inside it.
+  const std::string sibling = box.str("media2") + "/";
+  fs::create_directory(sibling);
+  std::string error;
+  CopyFolderTree(media, sibling, nullptr, error, 42);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(Text(sibling + "BIN/b.bin"), "bbbbb");
+}
+
+TEST_F(Setup, CopyTreeFailsWhenAListingBreaksOff) {
+  const std::string media = box.str("media") + "/", target = box.str("target") + "/";
+  MakeMedia(media);
+  fs::create_directory(target);
+  // The "BIN/Data" listing breaks off before its first entry.
+  SetListingFault([&](const std::string& folder, size_t) { return folder != media + "BIN/Data/"; });
+  std::string error;
+  CopyFolderTree(media, target, nullptr, error, 42);
+  SetListingFault({});
+  EXPECT_EQ(error, "Ошибка при копировании файла: " + media + "BIN/Data/");
+  EXPECT_FALSE(fs::exists(target + "a.txt"));
+  // Broken off after the first entry of the top folder.
+  SetListingFault([&](const std::string& folder, size_t index) { return folder != media || index < 1; });
+  CopyFolderTree(media, box.str("other") + "/", nullptr, error, 42);
+  SetListingFault({});
+  EXPECT_EQ(error, "Ошибка при копировании файла: " + media);
 }

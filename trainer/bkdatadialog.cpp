@@ -11,10 +11,9 @@
 #include "checktreeindex.h"
 #include "dataindex.h"
 #include "dictnode.h"
-#include "folders.h"
-#include "help.h"
 #include "tasks.h"
 #include "treefill.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -32,6 +31,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
 TBkDataDialog::TBkDataDialog(QWidget* owner, const TDictTopicsList* dict, const TTaskData* task,
                              TDataIndex* selection)
     : QDialog(owner), selection_(selection) {
+  BindTrainerHelpKey(this, kBkDataHelpContext);
   setWindowTitle(QStringLiteral("Материал для фонового тренинга..."));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -85,7 +85,7 @@ void TBkDataDialog::OnSaveButton() {
 void TBkDataDialog::reject() { done(kResultCancel); }
 
 void TBkDataDialog::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kBkDataHelpContext);
+  ShowTrainerHelp(kBkDataHelpContext);
 }
 
 bool ExecuteBkDataDialog(QWidget* owner, int /*flag*/, TDictTopicsList* dict, TTaskData* task, TDataIndex* selection) {

@@ -11,9 +11,9 @@
 #include "cp1251.h"
 #include "fileprompts.h"
 #include "folders.h"
-#include "help.h"
 #include "inifile.h"
 #include "trainerpaths.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
 
 TDefaultDictDialog::TDefaultDictDialog(QWidget* owner, std::filesystem::path iniFile, bool selectTask)
     : QDialog(owner), iniFile_(std::move(iniFile)), selectTask_(selectTask) {
+  BindTrainerHelpKey(this, kDefaultDictHelpContext);
   setWindowTitle(QStringLiteral("Открыть словарь..."));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -96,7 +97,7 @@ void TDefaultDictDialog::OnOkButton() {
 void TDefaultDictDialog::reject() { done(kResultCancel); }
 
 void TDefaultDictDialog::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kDefaultDictHelpContext);
+  ShowTrainerHelp(kDefaultDictHelpContext);
 }
 
 bool ExecuteDefaultDictDialog(QWidget* owner, bool* selectTaskOnStartUp) {

@@ -22,7 +22,6 @@
 #include "dictnode.h"
 #include "fileprompts.h"
 #include "folders.h"
-#include "help.h"
 #include "inputquery.h"
 #include "qtext.h"
 #include "sampa.h"
@@ -30,6 +29,7 @@
 #include "trainerboxes.h"
 #include "treefill.h"
 #include "treeroles.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -158,6 +158,7 @@ void TTranscriptionEdit::OnEdited() {
 
 TDictDataEditor::TDictDataEditor(QWidget* owner, const TDictTopicsList* dict)
     : QDialog(owner), copy_(std::make_unique<TDictTopicsList>()) {
+  BindTrainerHelpKey(this, kDictEditorHelpContext);
   copy_->CopyFrom(dict);
 
   setWindowTitle(QStringLiteral("Редактор данных словаря"));
@@ -718,7 +719,7 @@ void TDictDataEditor::done(int result) {
 }
 
 void TDictDataEditor::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kDictEditorHelpContext);
+  ShowTrainerHelp(kDictEditorHelpContext);
 }
 
 bool ExecuteDictDataEditor(QWidget* owner, const TDictTopicsList* dict) {

@@ -14,10 +14,9 @@
 #include <string>
 
 #include "cp1251.h"
-#include "folders.h"
-#include "help.h"
 #include "messages.h"
 #include "qtext.h"
+#include "trainerhelp.h"
 
 THistoryList* SearchHistory = nullptr;
 
@@ -67,6 +66,7 @@ void ShowError(QWidget* owner, const char* utf8Text) {
 }  // namespace
 
 TDictFindDialog::TDictFindDialog(QWidget* owner) : QDialog(owner) {
+  BindTrainerHelpKey(this, kFindDialogHelpContext);
   setWindowTitle(QStringLiteral("Поиск слова/фразы"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -181,7 +181,7 @@ void TDictFindDialog::OnOkButton() {
 void TDictFindDialog::reject() { done(kResultCancel); }
 
 void TDictFindDialog::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kFindDialogHelpContext);
+  ShowTrainerHelp(kFindDialogHelpContext);
 }
 
 bool ExecuteDictFindDialog(QWidget* owner) {

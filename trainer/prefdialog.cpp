@@ -29,6 +29,7 @@
 #include "qtext.h"
 #include "spinedit.h"
 #include "zephlabel.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ void TPreferancePanel::mouseDoubleClickEvent(QMouseEvent* event) {
 // ---- construction ----
 
 TPreferanceDialog::TPreferanceDialog(QWidget* owner) : QDialog(owner) {
+  BindTrainerHelpKey(this, kPreferanceHelpContext);
   setObjectName(QStringLiteral("PreferanceDialog"));
   setWindowTitle(U("Предпочтения"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -457,7 +459,7 @@ void TPreferanceDialog::BuildButtons() {
 
 void TPreferanceDialog::OnCreateDialog() {
   helpContext_ = kPreferanceHelpContext;
-  helpFile_ = QString::fromStdString(ProgramFolder() + "Zarnok.hlp");
+  helpFile_ = TrainerHelpFile();
   CopyPreferances(Preferances, copy_);
   LoadFontsPage();
   LoadTipsPage();

@@ -12,11 +12,10 @@
 #include "cp1251.h"
 #include "dataindex.h"
 #include "dictnode.h"
-#include "folders.h"
-#include "help.h"
 #include "prefdialog.h"
 #include "tasks.h"
 #include "treefill.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -34,6 +33,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
 TSetPrinterDataDialog::TSetPrinterDataDialog(QWidget* owner, bool selectAll, const TDictTopicsList* dict,
                                              const TTaskData* task, TDataIndex* selection)
     : QDialog(owner), selection_(selection) {
+  BindTrainerHelpKey(this, kSetPrinterDataHelpContext);
   setWindowTitle(QStringLiteral("Печатать материал"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   resize(440, 460);
@@ -105,7 +105,7 @@ void TSetPrinterDataDialog::reject() { done(kResultCancel); }
 void TSetPrinterDataDialog::OnPreferancesButton() { ExecutePreferanceDialog(this); }
 
 void TSetPrinterDataDialog::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kSetPrinterDataHelpContext);
+  ShowTrainerHelp(kSetPrinterDataHelpContext);
 }
 
 bool ExecuteSetPrinterDataDialog(QWidget* owner, bool selectAll, const TDictTopicsList* dict,

@@ -16,11 +16,11 @@
 #include "cp1251.h"
 #include "dictnode.h"
 #include "fileprompts.h"
-#include "folders.h"
-#include "help.h"
 #include "sounds.h"
 #include "trainerboxes.h"
 #include "treefill.h"
+#include "folders.h"
+#include "trainerhelp.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +96,7 @@ void BrowseForFolder(QWidget* owner, const QString& title, std::string& folder) 
 }
 
 TSoundExportSetup::TSoundExportSetup(QWidget* owner) : QDialog(owner) {
+  BindTrainerHelpKey(this, kSoundExportHelpContext);
   setObjectName(QStringLiteral("SoundExportSetup"));
   setWindowTitle(QStringLiteral("Параметры экспорта фонетических данных"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -179,7 +180,7 @@ void TSoundExportSetup::OnOk() {
 void TSoundExportSetup::reject() { done(kResultCancel); }
 
 void TSoundExportSetup::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kSoundExportHelpContext);
+  ShowTrainerHelp(kSoundExportHelpContext);
 }
 
 bool ExecuteSoundExportSetup(QWidget* owner) {

@@ -16,7 +16,6 @@
 #include "cp1251.h"
 #include "dfstream.h"
 #include "folders.h"
-#include "help.h"
 #include "kestor.h"
 #include "qtext.h"
 #include "soundexport.h"
@@ -24,6 +23,7 @@
 #include "trainerboxes.h"
 #include "waveplayer.h"
 #include "zephlabel.h"
+#include "trainerhelp.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +61,7 @@ std::string ExportFileName(const std::string& name) {
 }  // namespace
 
 TSoundManagerDialog::TSoundManagerDialog(QWidget* owner, TMediaPlayer* player) : QDialog(owner), player_(player) {
+  BindTrainerHelpKey(this, kSoundManagerHelpContext);
   setObjectName(QStringLiteral("SoundManagerDialog"));
   setWindowTitle(QStringLiteral("Управление звуковыми данными..."));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -245,7 +246,7 @@ void TSoundManagerDialog::OnExport() {
 void TSoundManagerDialog::reject() { done(kResultCancel); }
 
 void TSoundManagerDialog::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kSoundManagerHelpContext);
+  ShowTrainerHelp(kSoundManagerHelpContext);
 }
 
 bool ExecuteSoundManagerDialog(QWidget* owner) {

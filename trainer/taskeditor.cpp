@@ -19,13 +19,12 @@
 #include "checktreeindex.h"
 #include "cp1251.h"
 #include "dictnode.h"
-#include "folders.h"
-#include "help.h"
 #include "preferences.h"
 #include "qtext.h"
 #include "spinedit.h"
 #include "tasks.h"
 #include "treefill.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -70,6 +69,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
 
 TTaskDataEditor::TTaskDataEditor(QWidget* owner, const TDictTopicsList* dict, const TTaskData& task)
     : QDialog(owner), dict_(dict) {
+  BindTrainerHelpKey(this, kTaskEditorHelpContext);
   data_.Name = task.Name;
   data_.Description = task.Description;
   data_.TimeLimit = task.TimeLimit;
@@ -235,7 +235,7 @@ void TTaskDataEditor::OnOkButton() {
 void TTaskDataEditor::reject() { done(kResultCancel); }
 
 void TTaskDataEditor::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kTaskEditorHelpContext);
+  ShowTrainerHelp(kTaskEditorHelpContext);
 }
 
 bool ExecuteTaskDataEditor(QWidget* owner, const TDictTopicsList* dict, TTaskData* task) {

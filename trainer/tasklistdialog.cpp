@@ -15,8 +15,6 @@
 #include "checktree.h"
 #include "cp1251.h"
 #include "dictnode.h"
-#include "folders.h"
-#include "help.h"
 #include "messages.h"
 #include "preferences.h"
 #include "qtext.h"
@@ -24,6 +22,7 @@
 #include "tasks.h"
 #include "treefill.h"
 #include "zephlabel.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -116,6 +115,7 @@ void TSettingLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
 TTrainDataGroupDialog::TTrainDataGroupDialog(QWidget* owner, const TDictTopicsList* dict, TTaskList* list)
     : QDialog(owner), dict_(dict), list_(list) {
+  BindTrainerHelpKey(this, kTaskListHelpContext);
   setWindowTitle(Caption(nullptr));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   resize(640, 440);
@@ -362,7 +362,7 @@ void TTrainDataGroupDialog::MoveTask(int from, int to) {
 void TTrainDataGroupDialog::reject() { done(kResultCancel); }
 
 void TTrainDataGroupDialog::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kTaskListHelpContext);
+  ShowTrainerHelp(kTaskListHelpContext);
 }
 
 bool ExecuteTrainDataGroupDialog(QWidget* owner, const TDictTopicsList* dict, TTaskList* list) {

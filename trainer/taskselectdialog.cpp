@@ -7,11 +7,10 @@
 
 #include "captioned.h"
 #include "cp1251.h"
-#include "folders.h"
-#include "help.h"
 #include "qtext.h"
 #include "tasks.h"
 #include "zephlabel.h"
+#include "trainerhelp.h"
 
 namespace {
 
@@ -35,6 +34,7 @@ void SetBaseColour(QWidget* w, const QColor& c) {
 
 TTaskSelectDialog::TTaskSelectDialog(QWidget* owner, const TTaskList* list)
     : QDialog(owner), list_(list), chosen_(list != nullptr ? list->CurrentTask : -1) {
+  BindTrainerHelpKey(this, kTaskSelectHelpContext);
   setWindowTitle(QStringLiteral("Выбор задания"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   resize(420, 320);
@@ -121,7 +121,7 @@ void TTaskSelectDialog::OnOk() {
 void TTaskSelectDialog::reject() { done(kResultCancel); }
 
 void TTaskSelectDialog::OnGetHelp() {
-  Help::show(QString::fromStdString(ProgramFolder() + "Zarnok.hlp"), kTaskSelectHelpContext);
+  ShowTrainerHelp(kTaskSelectHelpContext);
 }
 
 int32_t ExecuteTaskSelectDialog(QWidget* owner, const TTaskList* list) {

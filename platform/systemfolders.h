@@ -8,7 +8,7 @@
 // folder; then every special folder lies under it too), else
 // $XDG_DATA_HOME/zarnok-platform (default ~/.local/share/zarnok-platform).
 //
-//   <root>/windows/          the windows folder ("win.ini", "wininit.ini", the uninstaller)
+//   <root>/windows/          the windows folder ("win.ini", the uninstaller)
 //   <root>/windows/system/   the system folder
 //   <root>/registry/         the registry (registry.h)
 //   <root>/restart-delete.lst  files to delete at the next restart (restartdelete.h)

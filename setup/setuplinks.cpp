@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "folders.h"
-#include "restartdelete.h"
+#include "shutdownprivilege.h"
 #include "setupfolders.h"
 #include "setupstate.h"
 #include "shelllinks.h"

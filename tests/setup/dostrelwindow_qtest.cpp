@@ -20,7 +20,6 @@
 #include "dostrelwindow.h"
 #include "qtestutil.h"
 #include "registry.h"
-#include "restartdelete.h"
 #include "sandbox.h"
 #include "setupboxes.h"
 #include "setupentries.h"
@@ -156,7 +155,6 @@ class DostrelWindowTest : public QObject {
     QVERIFY(boxes.empty());
     // Its own file goes at once; no list waits for a restart.
     QVERIFY(!fs::exists(self));
-    QVERIFY(!fs::exists(RestartDeleteListPath()));
     QVERIFY(!fs::exists(box->root() / "windows/wininit.ini"));
     QTest::mouseClick(w.CloseBitBtn, Qt::LeftButton);
     QVERIFY(!w.isVisible());

@@ -6,7 +6,7 @@
 
 #include "inifile.h"
 #include "registry.h"
-#include "restartdelete.h"
+#include "shutdownprivilege.h"
 #include "sandbox.h"
 #include "shelllinks.h"
 #include "systemfolders.h"
@@ -219,41 +219,4 @@ TEST(ShellLinks, CreateWritesAnExecutableEntryAndDeleteRemovesIt) {
             "Exec=\"/opt/Lexorin/Zarnok\"\nIcon=/opt/Lex orin/Zarnok.svg\nCategories=Education;Languages;\n");
 }
 
-TEST(RestartDelete, ListsEachFileOnceAndCarriesTheListOut) {
-  TPlatformSandbox box;
-  const fs::path a = box.root() / "a.bin", b = box.root() / "sub/b.bin", full = box.root() / "full";
-  testutil::WriteFile(a, "a");
-  fs::create_directories(b.parent_path());
-  testutil::WriteFile(b, "b");
-  fs::create_directories(full);
-  testutil::WriteFile(full / "x", "x");
-
-  EXPECT_TRUE(ScheduleDeleteAtRestart(a));
-  EXPECT_TRUE(ScheduleDeleteAtRestart(a));
-  EXPECT_TRUE(ScheduleDeleteAtRestart(b));
-  EXPECT_TRUE(ScheduleDeleteAtRestart(full));
-  EXPECT_TRUE(ScheduleDeleteAtRestart(box.root() / "missing"));
-  EXPECT_FALSE(ScheduleDeleteAtRestart("relative/file"));
-  EXPECT_FALSE(ScheduleDeleteAtRestart(""));
-  EXPECT_EQ(Text(RestartDeleteListPath()),
-            a.string() + "\n" + b.string() + "\n" + full.string() + "\n" + (box.root() / "missing").string() + "\n");
-  EXPECT_TRUE(fs::exists(a));  // nothing happens before the restart
-
-  EXPECT_EQ(CarryOutRestartDeletions(), 1);  // the folder that is not empty stays
-  EXPECT_FALSE(fs::exists(a));
-  EXPECT_FALSE(fs::exists(b));
-  EXPECT_TRUE(fs::exists(full / "x"));
-  EXPECT_FALSE(fs::exists(RestartDeleteListPath()));
-  EXPECT_EQ(CarryOutRestartDeletions(), 0);
-}
-
-TEST(RestartDelete, CarriesOutTheWininitRename) {
-  TPlatformSandbox box;
-  const fs::path a = box.root() / "Dostrel";
-  testutil::WriteFile(a, "a");
-  IniFile(WindowsFolderPath() + "wininit.ini").WriteString("Rename", "NUL", a.string());
-  EXPECT_EQ(CarryOutRestartDeletions(), 0);
-  EXPECT_FALSE(fs::exists(a));
-  EXPECT_FALSE(fs::exists(box.root() / "windows/wininit.ini"));
-  EXPECT_TRUE(TakeShutdownPrivilege());
-}
+TEST(ShutdownPrivilege, NeedsNothingTaken) { EXPECT_TRUE(TakeShutdownPrivilege()); }

@@ -12,7 +12,6 @@
 #include "fileprompts.h"
 #include "inifile.h"
 #include "registry.h"
-#include "restartdelete.h"
 #include "sandbox.h"
 #include "setupboxes.h"
 #include "setupchecks.h"
@@ -383,7 +382,6 @@ TEST_F(Setup, UnregisterDropsTheKeyAndItsOwnFile) {
   EXPECT_FALSE(fs::exists(self));
   EXPECT_FALSE(fs::exists(entry));
   // Nothing is left for a restart that never carries it out.
-  EXPECT_FALSE(fs::exists(RestartDeleteListPath()));
   EXPECT_FALSE(fs::exists(box.root() / "windows/wininit.ini"));
   EXPECT_FALSE(UnregisterUninstaller());  // nothing left to delete
   SetPlatformFamily(pfWindows95);

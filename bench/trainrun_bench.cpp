@@ -104,6 +104,26 @@ static void BM_Count(benchmark::State& state) {
 }
 BENCHMARK(BM_Count)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The training dialog's recount after a keystroke: no wrong-answer list.
+static void BM_Recount(benchmark::State& state) {
+  const uint8_t saved = Preferances.TrainingFlags;
+  Preferances.TrainingFlags = state.range(0) ? KeepFiledLink : 0;
+  auto run = Build();
+  Answer(*run);
+  SetTrainRandomSeed(1);
+  run->ShuffleBlocks();
+  int32_t total = 0, wrong = 0;
+  for (auto _ : state) {
+    CountTrainingResults(*run, total, wrong, nullptr);
+    benchmark::DoNotOptimize(wrong);
+  }
+  state.counters["total"] = total;
+  state.counters["wrong"] = wrong;
+  state.SetItemsProcessed(state.iterations() * kTopics * kGroups * kSubGroups * kWords);
+  Preferances.TrainingFlags = saved;
+}
+BENCHMARK(BM_Recount)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 // The whole command: build, shuffle, answer and count once.
 static void BM_BuildShuffleCount(benchmark::State& state) {
   Dictionary();

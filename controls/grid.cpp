@@ -252,6 +252,7 @@ void TZephCustomGrid::ChangeSize(int32_t newColCount, int32_t newRowCount) {
   CheckExtents(colCount_, newColCount);
   CheckExtents(rowCount_, newRowCount);
   const int32_t oldCols = colCount_, oldRows = rowCount_;
+  const TGridCoord oldTopLeft = topLeft_;
   colWidths_.resize(newColCount, defaultColWidth_);
   rowHeights_.resize(newRowCount, defaultRowHeight_);
   colCount_ = newColCount;
@@ -271,6 +272,10 @@ void TZephCustomGrid::ChangeSize(int32_t newColCount, int32_t newRowCount) {
   if (cellEditor_ && (editorCol_ >= colCount_ || editorRow_ >= rowCount_)) CloseCellEditor();
   UpdateScrollBars();
   InvalidateGrid();
+  if (!(topLeft_ == oldTopLeft)) {
+    TopLeftChanged();  // places the editor and tells the owner
+    return;
+  }
   if (cellEditor_ && editorCol_ != -1 && cellEditor_->Placed()) cellEditor_->UpdateInPlace(CellRect(Col(), Row()));
 }
 
@@ -536,8 +541,13 @@ void TZephCustomGrid::MoveTopLeft(int32_t aLeft, int32_t aTop) {
 void TZephCustomGrid::TopLeftChanged() {
   // Only an editor that holds a cell follows it; a detached one stays hidden
   // until it is loaded again.
-  if (editorMode_ && cellEditor_ && editorCol_ != -1 && editorRow_ != -1)
+  if (editorMode_ && cellEditor_ && editorCol_ != -1 && editorRow_ != -1) {
+    const bool wasPlaced = cellEditor_->Placed();
     cellEditor_->UpdateInPlace(CellRect(Col(), Row()));
+    // Hiding bounced the focus through the grid and the field lost its
+    // selection: shown again, it is selected as on a load.
+    if (!wasPlaced && cellEditor_->Placed()) cellEditor_->SelectAll();
+  }
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
@@ -607,6 +617,14 @@ void TZephCustomGrid::InvalidateGrid() { viewport()->update(); }
 bool TZephCustomGrid::IsActiveControl() const {
   const QWidget* f = window()->focusWidget();
   return f && OwnsWidget(f);
+}
+
+QFont TZephCustomGrid::EditorFont() const {
+  // Every property marked as set: a font taken over from the grid's parent has
+  // none marked, and the editor would resolve it against its own box's font.
+  QFont f = font();
+  f.setResolveMask(QFont::AllPropertiesResolved);
+  return f;
 }
 
 bool TZephCustomGrid::OwnsWidget(const QWidget* w) const { return w == this || isAncestorOf(w); }
@@ -751,8 +769,10 @@ void TZephCustomGrid::KeyDown(uint16_t& key, TShiftState shift) {
   if (!CanGridAcceptKey(key, shift)) key = 0;
   const Axis h = HorzAxis(), v = VertAxis();
   const bool rowSelect = options_ & goRowSelect;
-  const int32_t pageWidth = std::max(1, h.lastFull - topLeft_.X + 1);
-  const int32_t pageHeight = std::max(1, v.lastFull - topLeft_.Y + 1);
+  // A page is the last whole line shown minus the top line: the line that was
+  // last stays in view as the first.
+  const int32_t pageWidth = std::max(1, h.lastFull - topLeft_.X);
+  const int32_t pageHeight = std::max(1, v.lastFull - topLeft_.Y);
   TGridCoord cur = current_, tl = topLeft_;
   if (shift & ssCtrl) {
     switch (key) {
@@ -835,7 +855,10 @@ void TZephCustomGrid::GridKeyPress(char& key) {
   if ((options_ & goEditing) && (c == 8 || c >= 32)) {
     // Typing on the grid opens the editor and types there.
     ShowCellEditor();
-    if (cellEditor_ && cellEditor_->Placed()) cellEditor_->TypeChar(key);
+    // An editor that holds the cell takes the character even while its row
+    // is scrolled out of view: the answer must not lose it.
+    if (cellEditor_ && (cellEditor_->Placed() || (editorCol_ == current_.X && editorRow_ == current_.Y)))
+      cellEditor_->TypeChar(key);
     key = 0;
     return;
   }
@@ -849,8 +872,11 @@ void TZephCustomGrid::KeyUp(uint16_t& key, TShiftState shift) {
 void TZephCustomGrid::keyPressEvent(QKeyEvent* e) {
   const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
   const bool backtab = e->key() == Qt::Key_Backtab;
-  // Keys the grid leaves to its dialog: Esc, and Enter unless it edits.
-  const bool dialogKey = e->key() == Qt::Key_Escape || (enter && !(options_ & goEditing));
+  // Keys the grid leaves to its dialog: Esc and Enter, unless it edits. An
+  // editing grid whose editor is wanted or holds a cell (hidden, say, because
+  // its row was scrolled away) keeps them, as the editor itself does.
+  const bool editing = (options_ & goEditing) && (editorMode_ || (cellEditor_ && editorCol_ != -1));
+  const bool dialogKey = (e->key() == Qt::Key_Escape && !editing) || (enter && !(options_ & goEditing));
   QPointer<TZephCustomGrid> self(this);
   const TKeyStageResult r = RunKeyStages(
       *e, [&](uint16_t& key, TShiftState shift) { KeyDown(key, backtab ? (shift | ssShift) : shift); },
@@ -873,7 +899,7 @@ bool TZephCustomGrid::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
     const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
-    if (tab && (options_ & goTabs) && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (tab && (options_ & (goTabs | goRowSelect)) == goTabs && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       keyPressEvent(ke);
       return true;
     }
@@ -1285,7 +1311,7 @@ bool TZephCustomGrid::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TZephCustomGrid::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::FontChange && cellEditor_) cellEditor_->SetEditorFont(font());
+  if (e->type() == QEvent::FontChange && cellEditor_) cellEditor_->SetEditorFont(EditorFont());
   QAbstractScrollArea::changeEvent(e);
 }
 

@@ -274,6 +274,9 @@ class TZephCustomGrid : public QAbstractScrollArea {
   // The editor hands the focus back before it hides (a hidden field cannot keep it).
   void TakeFocusFromEditor();
 
+  // The grid's font as its editor takes it (the cells' font, wherever it came from).
+  QFont EditorFont() const;
+
   // The painter of the current paint, for draw-cell handlers; null outside painting.
   QPainter* Canvas() const { return canvas_; }
 

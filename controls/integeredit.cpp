@@ -24,6 +24,11 @@ void TIntegerEdit::EditorTextChanged() {
   grid_->GridCellChanged(grid_->EditorCol(), grid_->EditorRow(), CutTo(FromQString(Edit()->text()), kGridTextMax));
 }
 
+void TIntegerEdit::SetEditorFont(const QFont& f) {
+  SetFont(f);
+  ListPopup()->setFont(f);
+}
+
 void TIntegerEdit::Deselect() {
   Edit()->deselect();
   Edit()->end(false);
@@ -109,7 +114,6 @@ void TIntegerEdit::wheelEvent(QWheelEvent* e) {
 // The grid's editor is a TIntegerEdit in the grid's font, its pick list too.
 TInplaceEditor* TZephCustomGrid::CreateEditor() {
   auto* edit = new TIntegerEdit(viewport());
-  edit->SetFont(font());
-  edit->ListPopup()->setFont(font());
+  edit->SetEditorFont(EditorFont());
   return edit;
 }

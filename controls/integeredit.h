@@ -23,7 +23,8 @@ class TIntegerEdit : public TListCombo, public TInplaceEditor {
   void Deselect() override;
   int GetMaxLength() const override { return TListCombo::GetMaxLength(); }
   void SetMaxLength(int n) override { TListCombo::SetMaxLength(n); }
-  void SetEditorFont(const QFont& f) override { SetFont(f); }
+  // The text field and the pick list.
+  void SetEditorFont(const QFont& f) override;
   void TypeChar(char c) override;
 
   // The box's change handler: the editor's own cell takes the whole text.

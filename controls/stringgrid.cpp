@@ -380,7 +380,7 @@ TStringGrid::TStringGrid(QWidget* parent) : TZephStringGrid(parent) {}
 
 TInplaceEditor* TStringGrid::CreateEditor() {
   auto* edit = new TInplaceEdit(viewport());
-  edit->setFont(font());
+  edit->setFont(EditorFont());
   return edit;
 }
 

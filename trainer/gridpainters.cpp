@@ -100,12 +100,12 @@ void DrawResultGridCell(TZephStringGrid* grid, int32_t inputFontCol, int32_t aCo
   PaintCell(grid, inputFontCol, aCol, aRow, rect, state, true, false);
 }
 
-std::string FormatDuration(int32_t milliseconds, const std::string& separator, bool withoutSeconds) {
-  const int32_t s = (milliseconds - milliseconds % 1000) / 1000;
-  const int32_t seconds = s % 60;
-  const int32_t minutes = ((s - seconds) / 60) % 60;
-  const int32_t hours = ((s - seconds) / 60) / 60;
-  auto twoDigits = [](int32_t v) {
+std::string FormatDuration(int64_t milliseconds, const std::string& separator, bool withoutSeconds) {
+  const int64_t s = (milliseconds - milliseconds % 1000) / 1000;
+  const int64_t seconds = s % 60;
+  const int64_t minutes = ((s - seconds) / 60) % 60;
+  const int64_t hours = ((s - seconds) / 60) / 60;
+  auto twoDigits = [](int64_t v) {
     std::string t = std::to_string(v);
     return t.size() < 2 ? "0" + t : t;
   };

@@ -37,5 +37,6 @@ void DrawResultGridCell(TZephStringGrid* grid, int32_t inputFontCol, int32_t aCo
 
 // Hours (not reduced to days), minutes and, unless withoutSeconds, seconds of
 // a span, each at least two digits, joined by `separator`: 3725000 gives
-// "01:02:05". Every division truncates toward zero.
-std::string FormatDuration(int32_t milliseconds, const std::string& separator, bool withoutSeconds);
+// "01:02:05". Every division truncates toward zero. 64 bits, as a training's
+// time limit in milliseconds passes 32 bits (100,000 minutes is 6e9 ms).
+std::string FormatDuration(int64_t milliseconds, const std::string& separator, bool withoutSeconds);

@@ -1,6 +1,11 @@
 #include "trainrun.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 #include <random>
 #include <vector>
 
@@ -246,55 +251,258 @@ bool FindAlternativeAnswer(const TTrainDataBlock& block, std::string_view prompt
 
 namespace {
 
-// CheckBlockAnswer with the wrong-answer item of the block remembered in
-// `item` between calls on the same block: FindByPath always answers the
-// first matching item and items are only appended, so the first lookup holds
-// for the rest of the block (a count of many blocks stays linear).
-int32_t Judge(TTrainDataBlock& block, std::string_view blockName, bool judgeEmpty, int32_t index,
-              uint8_t direction, TLessonDataListExt* wrong, TLessonDataExtItem*& item) {
-  TTrainEntry* e = block.Entry(index);
-  if (e == nullptr) return 1;
-  const std::string expected = NormalisedExpected(ExpectedWord(*e, direction));
-  const std::string trimmedAnswer = Trim(e->Answer);
-  const std::string answer = StripParens(AnsiUpper(trimmedAnswer));
-  if (expected == answer) return 1;
-  if (!judgeEmpty && trimmedAnswer.empty()) return 2;
-  const std::string prompt = NormalisedPrompt(PromptWord(*e, direction));
-  if ((Preferances.TrainingFlags & KeepFiledLink) == 0) {
-    int32_t j = -1;
-    if (FindAlternativeAnswer(block, prompt, answer, j, direction)) {
-      SwapBlockEntries(block, index, j);
-      return 1;
+// ---- Judging a whole block at once.
+//
+// A count may run after every keystroke over a training of 100,000 words, so
+// the texts are normalised once per entry into one reused buffer (no
+// allocation per entry), and the same-prompt search compares a hash of the
+// normalised pair before it compares any text. The rules are those of
+// CheckBlockAnswer and FindAlternativeAnswer exactly.
+
+const uint8_t* UpperTable() {
+  static const auto table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = AnsiUpperChar(static_cast<uint8_t>(i));
+    return t;
+  }();
+  return table.data();
+}
+
+// A text of at most 255 bytes, as every field and answer is.
+struct TShortText {
+  char b[256];
+  size_t n = 0;
+  std::string_view view() const { return {b, n}; }
+};
+
+void UpperInto(std::string_view s, TShortText& out) {
+  const uint8_t* t = UpperTable();
+  s = s.substr(0, 255);
+  out.n = s.size();
+  for (size_t i = 0; i < s.size(); ++i) out.b[i] = static_cast<char>(t[static_cast<uint8_t>(s[i])]);
+}
+
+std::string_view TrimView(std::string_view s) {
+  size_t a = 0, e = s.size();
+  while (a < e && static_cast<uint8_t>(s[a]) <= 32) ++a;
+  while (e > a && static_cast<uint8_t>(s[e - 1]) <= 32) --e;
+  return s.substr(a, e - a);
+}
+
+// StripParens: the first "(" through the first ")" after it removed, then
+// trimmed; a text without such a pair stays as it is (untrimmed).
+void StripParensInto(std::string_view s, TShortText& out) {
+  s = s.substr(0, 255);
+  const size_t open = s.find('(');
+  const size_t close = s.find(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close <= open) {
+    out.n = s.size();
+    std::copy(s.begin(), s.end(), out.b);
+    return;
+  }
+  const std::string_view head = s.substr(0, open), tail = s.substr(close + 1);
+  char tmp[256];
+  std::copy(head.begin(), head.end(), tmp);
+  std::copy(tail.begin(), tail.end(), tmp + head.size());
+  const std::string_view t = TrimView(std::string_view(tmp, head.size() + tail.size()));
+  out.n = t.size();
+  std::copy(t.begin(), t.end(), out.b);
+}
+
+void NormalisePrompt(std::string_view word, TShortText& out) {
+  TShortText up;
+  UpperInto(word, up);
+  StripParensInto(up.view(), out);
+}
+
+void NormaliseExpected(std::string_view word, TShortText& out) {
+  TShortText up, stripped;
+  UpperInto(word, up);
+  StripParensInto(up.view(), stripped);
+  UpperInto(TrimView(stripped.view()), out);
+}
+
+uint64_t PairKey(std::string_view prompt, std::string_view expected) {
+  const std::hash<std::string_view> h;
+  return h(prompt) * 0x9E3779B97F4A7C15ull ^ h(expected);
+}
+
+// The wrong-answer item of a path: the first whose path matches, else a new one.
+struct TFindByPath {
+  TLessonDataExtItem* operator()(TLessonDataListExt& wrong, std::string_view path) const {
+    TLessonDataExtItem* item = wrong.FindByPath(path);
+    return item != nullptr ? item : wrong.AddItem(path);
+  }
+};
+
+class TBlockJudge {
+ public:
+  // The normalised forms of every entry of `block`, kept in step with swaps.
+  // The prompts are needed only by the same-prompt search.
+  TBlockJudge(TTrainDataBlock& block, uint8_t direction) { Reset(block, direction); }
+
+  // Judges another block; the buffers stay, so a count of many blocks
+  // allocates them once.
+  void Reset(TTrainDataBlock& block, uint8_t direction) {
+    block_ = &block;
+    const int32_t n = block.Count();
+    const bool prompts = (Preferances.TrainingFlags & KeepFiledLink) == 0;
+    search_ = prompts;
+    forms_.assign(static_cast<size_t>(n), TForms());
+    text_.clear();
+    text_.reserve(static_cast<size_t>(n) * 48);
+    TShortText t;
+    // Entries and their texts lie apart on the heap: ask for them a few
+    // entries ahead, so the walk does not wait on each one in turn.
+    constexpr int32_t kAhead = 16;
+    for (int32_t j = 0; j < std::min(n, kAhead); ++j) __builtin_prefetch(block.Entry(j));
+    for (int32_t j = 0; j < n; ++j) {
+      if (j + kAhead < n) __builtin_prefetch(block.Entry(j + kAhead));
+      if (j + kAhead / 2 < n) {
+        const TTrainEntry& ahead = *block.Entry(j + kAhead / 2);
+        __builtin_prefetch(ExpectedWord(ahead, direction).data());
+        __builtin_prefetch(ahead.Answer.data());
+        if (prompts) __builtin_prefetch(PromptWord(ahead, direction).data());
+      }
+      const TTrainEntry& e = *block.Entry(j);
+      TForms& f = forms_[static_cast<size_t>(j)];
+      if (prompts) {
+        NormalisePrompt(PromptWord(e, direction), t);
+        f.promptAt = Append(t.view());
+        f.promptLen = static_cast<uint32_t>(t.n);
+      }
+      NormaliseExpected(ExpectedWord(e, direction), t);
+      f.expectedAt = Append(t.view());
+      f.expectedLen = static_cast<uint32_t>(t.n);
+      if (prompts) f.key = PairKey(Prompt(f), Expected(f));
+    }
+    // Swaps only move the pairs between rows, so the block's set of pair keys
+    // stays as it is: most wrong answers are ruled out by it at once.
+    keys_.clear();
+    if (prompts) {
+      for (const TForms& f : forms_) keys_.push_back(f.key);
+      std::sort(keys_.begin(), keys_.end());
     }
   }
-  if (wrong != nullptr) {
-    if (item == nullptr) item = wrong->FindByPath(blockName);
-    if (item == nullptr) item = wrong->AddItem(blockName);
-    if (!item->Words) item->Words = std::make_unique<TLessonDataList>();
-    item->Words->AddWord(e->Word);
+
+  // CheckBlockAnswer for entry `index`; `item` remembers the block's
+  // wrong-answer item between calls; `find` looks it up (FindByPath, or a
+  // quicker equivalent).
+  template <class Find = TFindByPath>
+  int32_t Judge(std::string_view blockName, bool judgeEmpty, int32_t index, TLessonDataListExt* wrong,
+                TLessonDataExtItem*& item, Find&& find = {}) {
+    TTrainEntry* e = block_->Entry(index);
+    if (e == nullptr) return 1;
+    TForms& f = forms_[static_cast<size_t>(index)];
+    const std::string_view trimmedAnswer = TrimView(e->Answer.view());
+    TShortText up, answer;
+    UpperInto(trimmedAnswer, up);
+    StripParensInto(up.view(), answer);
+    if (Expected(f) == answer.view()) return 1;
+    if (!judgeEmpty && trimmedAnswer.empty()) return 2;
+    if (search_) {
+      // FindAlternativeAnswer upper-cases both normalised texts once more.
+      TShortText p, a;
+      UpperInto(Prompt(f), p);
+      UpperInto(answer.view(), a);
+      const uint64_t key = PairKey(p.view(), a.view());
+      const bool maybe = std::binary_search(keys_.begin(), keys_.end(), key);
+      for (size_t j = 0; maybe && j < forms_.size(); ++j) {
+        const TForms& g = forms_[j];
+        if (g.key == key && Prompt(g) == p.view() && Expected(g) == a.view()) {
+          Swap(index, static_cast<int32_t>(j));
+          return 1;
+        }
+      }
+    }
+    if (wrong != nullptr) {
+      if (item == nullptr) item = find(*wrong, blockName);
+      if (!item->Words) item->Words = std::make_unique<TLessonDataList>();
+      item->Words->AddWord(e->Word);
+    }
+    return 0;
   }
-  return 0;
-}
+
+ private:
+  struct TForms {
+    uint32_t promptAt = 0, promptLen = 0, expectedAt = 0, expectedLen = 0;
+    uint64_t key = 0;
+  };
+  uint32_t Append(std::string_view s) {
+    const auto at = static_cast<uint32_t>(text_.size());
+    text_.append(s);
+    return at;
+  }
+  std::string_view Prompt(const TForms& f) const { return {text_.data() + f.promptAt, f.promptLen}; }
+  std::string_view Expected(const TForms& f) const { return {text_.data() + f.expectedAt, f.expectedLen}; }
+  void Swap(int32_t i, int32_t j) {
+    if (i == j) return;
+    SwapBlockEntries(*block_, i, j);
+    std::swap(forms_[static_cast<size_t>(i)], forms_[static_cast<size_t>(j)]);
+  }
+
+  TTrainDataBlock* block_ = nullptr;
+  bool search_ = false;  // the same-prompt search runs (KeepFiledLink clear)
+  std::vector<TForms> forms_;
+  std::vector<uint64_t> keys_;  // every row's pair key, sorted
+  std::string text_;  // every normalised text of the block, back to back
+};
 
 }  // namespace
 
 int32_t CheckBlockAnswer(TTrainDataBlock& block, std::string_view blockName, bool judgeEmpty, int32_t index,
                          uint8_t direction, TLessonDataListExt* wrong) {
+  if (block.Entry(index) == nullptr) return 1;
+  TBlockJudge judge(block, direction);
   TLessonDataExtItem* item = nullptr;
-  return Judge(block, blockName, judgeEmpty, index, direction, wrong, item);
+  return judge.Judge(blockName, judgeEmpty, index, wrong, item);
 }
+
+namespace {
+
+// FindByPath over a whole count: the list's path keys indexed once (a count
+// over many blocks would otherwise compare every block with every item).
+// Items are only appended while counting, and the first item of a key wins,
+// as FindByPath's does.
+class TWrongItemIndex {
+ public:
+  TLessonDataExtItem* operator()(TLessonDataListExt& wrong, std::string_view path) {
+    if (!built_) {
+      for (TLessonDataExtItem* item : wrong) byKey_.emplace(DictPathKey(item->Path), item);
+      built_ = true;
+    }
+    std::string key = DictPathKey(path);
+    auto it = byKey_.find(key);
+    if (it != byKey_.end()) return it->second;
+    TLessonDataExtItem* item = wrong.AddItem(path);
+    byKey_.emplace(DictPathKey(item->Path), item);
+    return item;
+  }
+
+ private:
+  bool built_ = false;
+  std::unordered_map<std::string, TLessonDataExtItem*> byKey_;
+};
+
+}  // namespace
 
 void CountTrainingResults(TTrainDataList& list, int32_t& total, int32_t& wrong, TLessonDataListExt* wrongList) {
   total = 0;
   wrong = 0;
+  TWrongItemIndex index;
+  std::optional<TBlockJudge> judge;
   for (int32_t i = 0; i <= list.Current && i < list.Count(); ++i) {
     TTrainBlock* b = list.BlockAt(i);
     TTrainDataBlock& block = *b->Block;
     const bool judgeEmpty = i != list.Current;
+    if (judge)
+      judge->Reset(block, list.Direction);
+    else
+      judge.emplace(block, list.Direction);
     TLessonDataExtItem* item = nullptr;
     for (int32_t j = 0; j < block.Count(); ++j) {
       ++total;
-      int32_t r = Judge(block, b->Name, judgeEmpty, j, list.Direction, wrongList, item);
+      int32_t r = judge->Judge(b->Name, judgeEmpty, j, wrongList, item, index);
       if (r == 0) ++wrong;
       if (r == 2) --total;
     }
@@ -329,8 +537,11 @@ void CollectBlockWords(TTrainDataBlock& block, int32_t mode, uint8_t direction, 
                        std::string& translations) {
   TSortedStringsList keys, translated;
   if (mode == 0 || mode == 1) {
+    std::optional<TBlockJudge> judge;
+    if (mode == 0) judge.emplace(block, direction);
+    TLessonDataExtItem* item = nullptr;
     for (int32_t j = 0; j < block.Count(); ++j) {
-      if (mode == 0 && CheckBlockAnswer(block, "", true, j, direction, nullptr) == 1) continue;
+      if (mode == 0 && judge->Judge("", true, j, nullptr, item) == 1) continue;
       const TTrainEntry& e = *block.Entry(j);
       keys.AddUnique(e.Word.KeyWord);
       translated.AddUnique(e.Word.Translation);

@@ -25,6 +25,12 @@ void MakeBare(Grid& g, int w, int h) {
   g.resize(w, h);
 }
 
+bool ShowActiveWindow(QWidget* w) {
+  w->show();
+  w->activateWindow();
+  return QTest::qWaitForWindowActive(w);
+}
+
 QPoint Center(TZephCustomGrid& g, int c, int r) { return g.CellRect(c, r).center(); }
 
 void Press(TZephCustomGrid& g, QPoint p, Qt::KeyboardModifiers m = {}) {
@@ -95,6 +101,8 @@ class GridTest : public QObject {
   void typingOnTheGridOpensTheEditor();
   void editorFollowsScrolling();
   void doubleClickAcrossGridPress();
+  void pageStepsAndTopRowAfterShrinking();
+  void rowSelectGridLeavesTabToTheDialog();
 };
 
 void GridTest::defaults() {
@@ -262,7 +270,8 @@ void GridTest::keyboardNavigation() {
       {{1, 1}, Qt::Key_End, {}, {5, 1}},
       {{2, 3}, Qt::Key_End, Qt::ControlModifier, {5, 7}},
       {{2, 3}, Qt::Key_Home, Qt::ControlModifier, {1, 1}},
-      {{1, 1}, Qt::Key_PageDown, {}, {1, 5}},
+      {{1, 1}, Qt::Key_PageDown, {}, {1, 4}},  // by the last whole row minus the top row
+      {{1, 7}, Qt::Key_PageUp, {}, {1, 4}},
       {{5, 1}, Qt::Key_Tab, {}, {1, 2}},
       {{1, 1}, Qt::Key_Backtab, Qt::ShiftModifier, {5, 7}},
       {{2, 2}, Qt::Key_Tab, Qt::AltModifier, {2, 2}},
@@ -587,6 +596,72 @@ void GridTest::doubleClickAcrossGridPress() {
   send(g->viewport(), QEvent::MouseButtonRelease, Center(*g, 1, 1), 20010);
   send(g->CellEditor()->EditorWindow(), QEvent::MouseButtonPress, QPoint(5, 5), 20000 + QApplication::doubleClickInterval() + 1);
   QCOMPARE(dbl, 1);
+}
+
+void GridTest::pageStepsAndTopRowAfterShrinking() {
+  QWidget w;
+  auto* g = new TZephDrawGrid(&w);
+  MakeBare(*g, 2 * 65, 5 * 25 + 10);  // the fixed row, four whole rows and a part
+  g->SetColCount(2);
+  g->SetRowCount(30);
+  w.show();
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  g->setFocus();
+  QCOMPARE(g->VisibleRowCount(), 4);
+  QTest::keyClick(g, Qt::Key_PageDown);
+  QCOMPARE(g->Row(), 4);
+  QCOMPARE(g->TopRow(), 4);
+  QTest::keyClick(g, Qt::Key_PageDown);
+  QCOMPARE(g->Row(), 7);
+  QTest::keyClick(g, Qt::Key_PageUp);
+  QCOMPARE(g->Row(), 4);
+  QCOMPARE(g->TopRow(), 4);
+
+  // Ctrl+Right and Ctrl+Left move by the columns' page the same way.
+  g->SetColCount(12);
+  g->resize(4 * 65 + 30, g->height());  // the fixed column, three whole columns and a part
+  QCOMPARE(g->VisibleColCount(), 3);
+  g->SetRow(1);
+  QTest::keyClick(g, Qt::Key_Right, Qt::ControlModifier);
+  QCOMPARE(g->Col(), 3);
+  QCOMPARE(g->LeftCol(), 3);
+  QTest::keyClick(g, Qt::Key_Left, Qt::ControlModifier);
+  QCOMPARE(g->Col(), 1);
+  QCOMPARE(g->LeftCol(), 1);
+
+  // Shrinking the rows below the top row moves it, and says so.
+  g->SetTopRow(20);
+  int changes = 0;
+  g->OnTopLeftChanged = [&](QObject*) { ++changes; };
+  g->SetRowCount(10);
+  QVERIFY(g->TopRow() <= 9);
+  QCOMPARE(changes, 1);
+  g->SetRowCount(40);  // the top row stays: nothing to say
+  QCOMPARE(changes, 1);
+}
+
+void GridTest::rowSelectGridLeavesTabToTheDialog() {
+  QWidget w;
+  auto* lay = new QVBoxLayout(&w);
+  auto* g = new TZephDrawGrid(&w);
+  auto* next = new QPushButton("next", &w);
+  lay->addWidget(g);
+  lay->addWidget(next);
+  g->SetOptions(g->Options() | goTabs | goRowSelect);
+  QVERIFY(ShowActiveWindow(&w));
+  g->setFocus();
+  const int32_t row = g->Row();
+  QTest::keyClick(g, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(next));
+  QCOMPARE(g->Row(), row);
+  // Without goRowSelect the grid keeps the tab for its cells.
+  g->SetOptions((g->Options() & ~goRowSelect));
+  g->setFocus();
+  const int32_t col = g->Col();
+  QTest::keyClick(g, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+  QCOMPARE(g->Col(), col + 1);
 }
 
 QTEST_MAIN(GridTest)

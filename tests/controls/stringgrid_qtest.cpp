@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -112,6 +113,23 @@ struct TTrainingHost {
   TIntegerEdit* Editor() const { return grid->CellEditor() ? grid->CellEditor()->AsIntegerEdit() : nullptr; }
 };
 
+// The dialog's outside scroll bar: only the learner's actions scroll the grid.
+struct TOutsideBar {
+  QScrollBar* bar;
+  explicit TOutsideBar(TTrainingHost& h) : bar(new QScrollBar(Qt::Vertical, &h.dlg)) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(0, h.grid->RowCount() - 1);
+    TZephStringGrid* g = h.grid;
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, g, [this, g](int) {
+      g->SetTopRow(std::max(1, bar->sliderPosition()));
+    });
+  }
+  void ScrollTo(int top) {
+    bar->setSliderPosition(top);
+    bar->triggerAction(QAbstractSlider::SliderMove);
+  }
+};
+
 void Key(int key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), m); }
 void Type(const char* s) { QTest::keyClicks(QApplication::focusWidget(), s); }
 
@@ -138,6 +156,10 @@ class StringGridTest : public QObject {
   void updateBracketDefersRepaint();
   void rowMoveCarriesCells();
   void endOfCellEditing();
+  void scrolledOutRowKeepsKeysInTheGrid();
+  void scrolledBackEditorSelectsItsText();
+  void scrolledOutFaultsThroughABlockChange();
+  void editorTakesTheGridsFont();
 };
 
 void StringGridTest::firstFocusLoadsTheEditor() {
@@ -641,6 +663,110 @@ void StringGridTest::endOfCellEditing() {
   QTRY_COMPARE(ended.size(), size_t(1));
   QCOMPARE(ended[0], std::string("1,1 64x24"));
   QCOMPARE(g->GetCells(1, 1), std::string("xy"));
+}
+
+void StringGridTest::scrolledOutRowKeepsKeysInTheGrid() {
+  TTrainingHost h(20);
+  TOutsideBar bar(h);
+  QSignalSpy rejected(&h.dlg, &QDialog::rejected);
+  QVERIFY(h.Show());
+  Key(Qt::Key_Down);
+  Type("ab");
+  QCOMPARE(h.grid->GetCells(1, 2), std::string("ab"));
+  // The row leaves the view: the editor hides and the grid holds the focus.
+  bar.ScrollTo(12);
+  QCOMPARE(h.grid->TopRow(), 12);
+  QVERIFY(!h.Editor()->Placed());
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(h.grid));
+  // Esc and Enter stay with the grid, as they do with the editor.
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Return);
+  QCOMPARE(rejected.count(), 0);
+  QCOMPARE(h.okClicks, 0);
+  QVERIFY(h.dlg.isVisible());
+  // Typed characters go on into the answer.
+  Type("c");
+  QCOMPARE(h.grid->GetCells(1, 2), std::string("abc"));
+  QCOMPARE(h.grid->Row(), 2);
+  QVERIFY(h.rec.log.contains("GridCellChanged 1,2 'abc'"));
+}
+
+void StringGridTest::scrolledBackEditorSelectsItsText() {
+  TTrainingHost h(20);
+  TOutsideBar bar(h);
+  QVERIFY(h.Show());
+  Key(Qt::Key_Down);
+  Type("old");
+  bar.ScrollTo(10);
+  QVERIFY(!h.Editor()->Placed());
+  bar.ScrollTo(1);
+  QVERIFY(h.Editor()->Placed());
+  QCOMPARE(h.Editor()->geometry(), h.grid->CellRect(1, 2));
+  QCOMPARE(h.Editor()->Edit()->selectedText(), QString("old"));
+  // Typing replaces the answer as after a load, never appends to it.
+  Type("new");
+  QCOMPARE(h.grid->GetCells(1, 2), std::string("new"));
+}
+
+void StringGridTest::scrolledOutFaultsThroughABlockChange() {
+  // The same faults after the dialog's refill for the next block.
+  TTrainingHost h(20);
+  TOutsideBar bar(h);
+  QSignalSpy rejected(&h.dlg, &QDialog::rejected);
+  QVERIFY(h.Show());
+  Type("a1");
+  TZephStringGrid& g = *h.grid;
+  g.SetRowCount(2);
+  g.SetCells(0, 1, "");
+  g.SetCells(1, 1, "");
+  g.SetRowCount(25);
+  for (int r = 1; r < 25; ++r) g.SetCells(0, r, "n" + std::to_string(r));
+  g.SetTopRow(1);
+  QCOMPARE(g.Row(), 1);
+  QCOMPARE(h.Editor()->GetText(), std::string());
+  Type("x");
+  bar.ScrollTo(15);
+  QVERIFY(!h.Editor()->Placed());
+  Key(Qt::Key_Escape);
+  QCOMPARE(rejected.count(), 0);
+  Type("y");
+  QCOMPARE(g.GetCells(1, 1), std::string("xy"));
+  bar.ScrollTo(1);
+  QCOMPARE(h.Editor()->Edit()->selectedText(), QString("xy"));
+  Type("z");
+  QCOMPARE(g.GetCells(1, 1), std::string("z"));
+}
+
+void StringGridTest::editorTakesTheGridsFont() {
+  {
+    // The grid's own (inherited) font.
+    TTrainingHost h;
+    QVERIFY(h.Show());
+    TIntegerEdit* ed = h.Editor();
+    QVERIFY(ed);
+    QCOMPARE(QFontInfo(ed->Edit()->font()).pixelSize(), QFontInfo(h.grid->font()).pixelSize());
+    QCOMPARE(ed->Edit()->font().family(), h.grid->font().family());
+    // The dialog's font reaches the grid's cells and its editor alike.
+    QFont big = h.dlg.font();
+    big.setPixelSize(19);
+    h.dlg.setFont(big);
+    QCOMPARE(QFontInfo(h.grid->font()).pixelSize(), 19);
+    QCOMPARE(QFontInfo(ed->Edit()->font()).pixelSize(), 19);
+  }
+  TTrainingHost h;
+  QFont f("DejaVu Sans");
+  f.setPixelSize(17);
+  h.grid->setFont(f);
+  QVERIFY(h.Show());
+  TIntegerEdit* ed = h.Editor();
+  QVERIFY(ed);
+  QCOMPARE(QFontInfo(ed->Edit()->font()).pixelSize(), QFontInfo(h.grid->font()).pixelSize());
+  QCOMPARE(ed->Edit()->font().family(), h.grid->font().family());
+  // A later change of the grid's font reaches the editor and its pick list.
+  f.setPixelSize(21);
+  h.grid->setFont(f);
+  QCOMPARE(QFontInfo(ed->Edit()->font()).pixelSize(), 21);
+  QCOMPARE(QFontInfo(ed->ListPopup()->font()).pixelSize(), 21);
 }
 
 QTEST_MAIN(StringGridTest)

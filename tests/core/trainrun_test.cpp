@@ -4,11 +4,13 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "cp1251.h"
 #include "preferences.h"
 #include "tasks.h"
+#include "texthelpers.h"
 
 namespace {
 
@@ -470,4 +472,155 @@ TEST(TrainRun, SwapExchangesWordsNotAnswers) {
   EXPECT_EQ(b.Entry(1)->Answer, "y");
   SwapBlockEntries(b, 0, 5);  // out of range: nothing
   EXPECT_EQ(b.Entry(0)->Word.KeyWord, "b");
+}
+
+// ---- The count against a plain reading of the counting rules
+
+namespace plain {
+
+std::string Expected(const TTrainEntry& e, uint8_t d) {
+  return AnsiUpper(Trim(StripParens(AnsiUpper(d == 1 ? e.Word.Translation.str() : e.Word.KeyWord.str()))));
+}
+std::string Prompt(const TTrainEntry& e, uint8_t d) {
+  return StripParens(AnsiUpper(d == 1 ? e.Word.KeyWord.str() : e.Word.Translation.str()));
+}
+
+int Check(TTrainDataBlock& b, const std::string& name, bool judgeEmpty, int32_t i, uint8_t d,
+          TLessonDataListExt* wrong) {
+  TTrainEntry& e = *b.Entry(i);
+  const std::string answer = StripParens(AnsiUpper(Trim(e.Answer.str())));
+  if (Expected(e, d) == answer) return 1;
+  if (!judgeEmpty && Trim(e.Answer.str()).empty()) return 2;
+  const std::string prompt = Prompt(e, d);
+  if (!(Preferances.TrainingFlags & KeepFiledLink)) {
+    for (int32_t j = 0; j < b.Count(); ++j) {
+      const TTrainEntry& o = *b.Entry(j);
+      if (Prompt(o, d) == AnsiUpper(prompt) && Expected(o, d) == AnsiUpper(answer)) {
+        std::swap(e.Word, b.Entry(j)->Word);
+        return 1;
+      }
+    }
+  }
+  if (wrong) {
+    TLessonDataExtItem* item = nullptr;
+    for (TLessonDataExtItem* it : *wrong)
+      if (AnsiUpper(Trim(it->Path.str())) == AnsiUpper(Trim(name))) {
+        item = it;
+        break;
+      }
+    if (!item) item = wrong->AddItem(name);
+    item->Words->AddWord(e.Word);
+  }
+  return 0;
+}
+
+void Count(TTrainDataList& l, int32_t& total, int32_t& wrong, TLessonDataListExt* list) {
+  total = wrong = 0;
+  for (int32_t i = 0; i <= l.Current && i < l.Count(); ++i)
+    for (int32_t j = 0; j < l.BlockAt(i)->Block->Count(); ++j) {
+      ++total;
+      const int r = Check(*l.BlockAt(i)->Block, l.BlockAt(i)->Name.str(), i != l.Current, j, l.Direction, list);
+      if (r == 0) ++wrong;
+      if (r == 2) --total;
+    }
+}
+
+}  // namespace plain
+
+namespace {
+
+// A random run built twice alike: few prompts and words so that prompts
+// repeat, remarks in parentheses, letter case and blanks in the answers,
+// empty answers, block names that differ only in case.
+void RandomRun(std::mt19937& rng, TTrainDataList& a, TTrainDataList& b) {
+  const char* prompts[] = {"go", "Go (verb)", "run", "(x) run", "walk", "", "б", "Б (рус)"};
+  const char* words[] = {"идти", "Идти (куда)", "бежать", "(a)", "ходить", "", "walk", "x"};
+  const char* names[] = {"T->G->S", "t->g->s ", "T->G->Other", "Третья"};
+  auto pick = [&](auto& arr) { return std::string(arr[rng() % std::size(arr)]); };
+  const int blocks = 1 + static_cast<int>(rng() % 5);
+  for (int i = 0; i < blocks; ++i) {
+    const std::string name = U(pick(names));
+    TTrainDataBlock* ba = a.AddBlock(name);
+    TTrainDataBlock* bb = b.AddBlock(name);
+    const int n = static_cast<int>(rng() % 12);
+    for (int j = 0; j < n; ++j) {
+      TLessonData w = Word(U(pick(prompts)), U(pick(words)), "t", "s");
+      std::string answer;
+      switch (rng() % 5) {
+        case 0: answer = ""; break;
+        case 1: answer = "   "; break;
+        case 2: answer = AnsiLower(Trim(StripParens(w.Translation.str()))) + " "; break;
+        case 3: answer = U(pick(words)); break;
+        default: answer = " " + U(pick(prompts)); break;
+      }
+      TTrainEntry* ea = ba->AddEntry(w);
+      TTrainEntry* eb = bb->AddEntry(w);
+      ea->Answer = answer;
+      eb->Answer = answer;
+    }
+  }
+  a.Current = b.Current = static_cast<int32_t>(rng() % (blocks + 1)) - (rng() % 4 == 0 ? 1 : 0);
+}
+
+std::vector<std::string> Dump(const TTrainDataList& l) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < l.Count(); ++i)
+    for (int32_t j = 0; j < l.BlockAt(i)->Block->Count(); ++j) {
+      const TTrainEntry& e = *l.BlockAt(i)->Block->Entry(j);
+      out.push_back(e.Word.KeyWord.str() + "|" + e.Word.Translation.str() + "|" + e.Answer.str());
+    }
+  return out;
+}
+
+std::vector<std::string> Dump(const TLessonDataListExt& w) {
+  std::vector<std::string> out;
+  for (TLessonDataExtItem* it : w) {
+    out.push_back("[" + it->Path.str() + "]");
+    for (TLessonData* d : *it->Words) out.push_back(d->KeyWord.str() + "|" + d->Translation.str());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(TrainRun, CountMatchesThePlainRulesOnRandomRuns) {
+  const uint8_t saved = Preferances.TrainingFlags;
+  std::mt19937 rng(20261226);
+  for (int round = 0; round < 3000; ++round) {
+    Preferances.TrainingFlags = (round % 2) ? KeepFiledLink : 0;
+    const uint8_t dir = (round / 2) % 2;
+    TTrainDataList fast("N", "F", dir), slow("N", "F", dir);
+    RandomRun(rng, fast, slow);
+    TLessonDataListExt wf, ws;
+    // A list that already holds an item for one path, as a caller may give.
+    wf.AddItem(U("t->G->s"));
+    ws.AddItem(U("t->G->s"));
+    // Twice, as the dialog counts again and again over swapped records.
+    for (int pass = 0; pass < 2; ++pass) {
+      int32_t tf = -1, wrf = -1, ts = -1, wrs = -1;
+      CountTrainingResults(fast, tf, wrf, pass == 0 ? &wf : nullptr);
+      plain::Count(slow, ts, wrs, pass == 0 ? &ws : nullptr);
+      ASSERT_EQ(tf, ts) << "round " << round << " pass " << pass;
+      ASSERT_EQ(wrf, wrs) << "round " << round << " pass " << pass;
+      ASSERT_EQ(Dump(fast), Dump(slow)) << "round " << round << " pass " << pass;
+    }
+    ASSERT_EQ(Dump(wf), Dump(ws)) << "round " << round;
+    // The shrinking pick list judges the same way.
+    std::string kf, tf2, ks, ts2;
+    fast.GetCurrentBlockWords(0, kf, tf2);
+    if (TTrainDataBlock* b = slow.CurrentBlock()) {
+      TSortedStringsList keys, trans;
+      for (int32_t j = 0; j < b->Count(); ++j) {
+        if (plain::Check(*b, "", true, j, dir, nullptr) == 1) continue;
+        keys.AddUnique(b->Entry(j)->Word.KeyWord);
+        trans.AddUnique(b->Entry(j)->Word.Translation);
+      }
+      ks = keys.Joined();
+      ts2 = trans.Joined();
+    }
+    ASSERT_EQ(kf, ks) << "round " << round;
+    ASSERT_EQ(tf2, ts2) << "round " << round;
+    ASSERT_EQ(Dump(fast), Dump(slow)) << "round " << round;
+  }
+  Preferances.TrainingFlags = saved;
 }

@@ -317,24 +317,29 @@ void GridPaintersTest::outsidePaintingNothingIsDrawn() {
 }
 
 void GridPaintersTest::formatDuration_data() {
-  QTest::addColumn<int>("ms");
+  QTest::addColumn<qint64>("ms");
   QTest::addColumn<QString>("sep");
   QTest::addColumn<bool>("noSeconds");
   QTest::addColumn<QString>("expected");
-  const int span = (3600 + 2 * 60 + 5) * 1000;
+  const qint64 span = (3600 + 2 * 60 + 5) * 1000;
   QTest::newRow("1h 2m 5s") << span << ":" << false << "01:02:05";
   QTest::newRow("without seconds") << span << ":" << true << "01:02";
   QTest::newRow("part second dropped") << span + 999 << ":" << false << "01:02:05";
-  QTest::newRow("25 hours") << 25 * 3600 * 1000 << ":" << false << "25:00:00";
-  QTest::newRow("zero") << 0 << ":" << false << "00:00:00";
-  QTest::newRow("under a second") << 999 << ":" << false << "00:00:00";
-  QTest::newRow("59:59") << (59 * 60 + 59) * 1000 << ":" << false << "00:59:59";
-  QTest::newRow("other separator") << 61000 << " - " << false << "00 - 01 - 01";
-  QTest::newRow("largest") << 2147483647 << ":" << false << "596:31:23";
+  QTest::newRow("25 hours") << qint64(25) * 3600 * 1000 << ":" << false << "25:00:00";
+  QTest::newRow("zero") << qint64(0) << ":" << false << "00:00:00";
+  QTest::newRow("under a second") << qint64(999) << ":" << false << "00:00:00";
+  QTest::newRow("59:59") << qint64(59 * 60 + 59) * 1000 << ":" << false << "00:59:59";
+  QTest::newRow("other separator") << qint64(61000) << " - " << false << "00 - 01 - 01";
+  QTest::newRow("32-bit largest") << qint64(2147483647) << ":" << false << "596:31:23";
+  // Beyond 32 bits: training limits of 50,000 and 100,000 minutes.
+  QTest::newRow("50,000 minutes") << qint64(50000) * 60000 << ":" << false << "833:20:00";
+  QTest::newRow("100,000 minutes") << qint64(100000) * 60000 << ":" << true << "1666:40";
+  QTest::newRow("just past 2^32") << qint64(4294967296) << ":" << false << "1193:02:47";
+  QTest::newRow("64-bit largest") << qint64(9223372036854775807) << ":" << false << "2562047788015:12:55";
 }
 
 void GridPaintersTest::formatDuration() {
-  QFETCH(int, ms);
+  QFETCH(qint64, ms);
   QFETCH(QString, sep);
   QFETCH(bool, noSeconds);
   QFETCH(QString, expected);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev libx11-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   espeak-ng sox ncompress poppler-utils desktop-file-utils xdotool

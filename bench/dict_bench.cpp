@@ -1,66 +1,22 @@
 // Loading and saving large dictionaries: time, and the heap a loaded
-// dictionary holds against its file size. The dictionaries are generated here.
+// dictionary holds against its file size, on the shared generated dictionary.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "dictfile.h"
+#include "dictgen.h"
 #include "dicttext.h"
 #include "stream.h"
 #include "testutil.h"
 
 namespace {
 
-// 100,000 words: 20 topics x 10 groups x 10 subgroups x 50 words.
-constexpr int kTopics = 20, kGroups = 10, kSubGroups = 10, kWords = 50;
-
-std::string Letters(std::mt19937& rng, int minLen, int maxLen, bool cyrillic) {
-  std::uniform_int_distribution<int> len(minLen, maxLen);
-  std::uniform_int_distribution<int> letter(0, cyrillic ? 31 : 25);
-  std::string s(static_cast<size_t>(len(rng)), ' ');
-  for (char& c : s) c = static_cast<char>(cyrillic ? 0xE0 + letter(rng) : 'a' + letter(rng));
-  return s;
-}
-
-std::string Sentence(std::mt19937& rng, int words, bool cyrillic) {
-  std::string s;
-  for (int i = 0; i < words; ++i) {
-    if (i) s += ' ';
-    s += Letters(rng, 2, 9, cyrillic);
-  }
-  return s + ".";
-}
-
-// Word sizes like a real dictionary: a word or short phrase on each side,
-// a transcription, and with `samples` an example pair in sample markup.
-void Generate(TDictTopicsList& d, bool samples) {
-  std::mt19937 rng(20240607);
-  for (int t = 0; t < kTopics; ++t) {
-    TDictNode* topic = d.AddNode("Topic " + std::to_string(t));
-    for (int g = 0; g < kGroups; ++g) {
-      TDictNode* group = topic->Groups()->AddNode("Group " + std::to_string(g));
-      for (int s = 0; s < kSubGroups; ++s) {
-        TLessonDataList* words = group->SubGroups()->AddNode("Subgroup " + std::to_string(s))->Words();
-        for (int w = 0; w < kWords; ++w) {
-          TLessonData word;
-          word.Kind = dkWord;
-          word.KeyWord = Letters(rng, 3, 14, true);
-          word.Translation = Letters(rng, 3, 12, false);
-          word.Transcription = Letters(rng, 3, 12, false);
-          if (samples)
-            word.Sample = "/eng/" + Sentence(rng, 5, false) + "|" + Sentence(rng, 4, false) + "/rus/" +
-                          Sentence(rng, 5, true);
-          word.Status = std::string(30, '0');
-          words->AddWord(word);
-        }
-      }
-    }
-  }
-}
+using benchdict::Generate;
+using benchdict::kGroups, benchdict::kSubGroups, benchdict::kTopics, benchdict::kWords;
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 

@@ -1,30 +1,22 @@
 #include "bkdatadialog.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "captioned.h"
 #include "checktree.h"
 #include "checktreeindex.h"
 #include "dataindex.h"
+#include "dialogutil.h"
 #include "dictnode.h"
 #include "tasks.h"
-#include "treefill.h"
 #include "trainerhelp.h"
 
 namespace {
 
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 }  // namespace
 
@@ -64,16 +56,7 @@ TBkDataDialog::TBkDataDialog(QWidget* owner, const TDictTopicsList* dict, const 
   layout->addLayout(buttons);
   resize(380, 420);
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  if (dict != nullptr) {
-    if (task != nullptr)
-      FillCheckTreeForTask(*dict, NavigatorTreeView, *task);
-    else
-      FillCheckTree(*dict, NavigatorTreeView);
-  }
-  if (NavigatorTreeView->topLevelItemCount() > 0)
-    NavigatorTreeView->setCurrentItem(NavigatorTreeView->topLevelItem(0));
+  FillSubgroupTree(*NavigatorTreeView, dict, task);
   if (selection_ != nullptr) CheckIndexedSubgroups(*NavigatorTreeView, *selection_);
 }
 

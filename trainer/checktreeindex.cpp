@@ -9,6 +9,7 @@
 
 #include "dataindex.h"
 #include "dictnode.h"
+#include "tasks.h"
 #include "treefill.h"
 
 namespace {
@@ -44,6 +45,18 @@ void WalkSubgroups(const TZephCheckTree& tree, Visit visit) {
 }
 
 }  // namespace
+
+void FillSubgroupTree(TZephCheckTree& tree, const TDictTopicsList* dict, const TTaskData* task) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  if (dict != nullptr) {
+    if (task != nullptr)
+      FillCheckTreeForTask(*dict, &tree, *task);
+    else
+      FillCheckTree(*dict, &tree);
+  }
+  if (QTreeWidgetItem* first = tree.NodeAt(0)) tree.setCurrentItem(first);
+}
 
 void CollectCheckedSubgroups(const TZephCheckTree& tree, TDataIndex& index) {
   index.Clear();

@@ -12,6 +12,13 @@
 class QAbstractButton;
 class QTimer;
 class TDataIndex;
+class TDictTopicsList;
+class TTaskData;
+
+// Fills the tree from `dict` (only the part `task` takes, when given) with the
+// hourglass cursor, then makes its first node current. Without a dictionary the
+// tree stays as it is.
+void FillSubgroupTree(TZephCheckTree& tree, const TDictTopicsList* dict, const TTaskData* task);
 
 // Clears `index`, then adds {topic, group, subgroup whole names, tag -1} for
 // every checked (state 2) subgroup node, in tree order, through TDataIndex::Add.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cp1251.h"
+#include "dialogutil.h"
 #include "fileprompts.h"
 #include "folders.h"
 #include "inifile.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
 constexpr const char* kSection = "Dictionary";
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "captioned.h"
 #include "checktree.h"
 #include "cp1251.h"
+#include "dialogutil.h"
 #include "dictfile.h"
 #include "dictnode.h"
 #include "fileprompts.h"
@@ -41,12 +42,6 @@ constexpr size_t kStatusLength = 30;
 const char* const kWriteFailed = "Ошибка записи файла. Возможно на устройстве-приемние нет свободного места.";
 const char* const kImportFailed = "Ошибка импорта данных из файла %s.";
 const char* const kSaveQuestion = "Изменения в словаре не сохранены. Сохранить их в файл?";
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 QPushButton* MakeArrowButton(QWidget* parent, const char* name, bool up, const char* tip) {
   auto* button = new QPushButton(parent);

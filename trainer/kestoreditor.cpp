@@ -16,6 +16,7 @@
 
 #include "cp1251.h"
 #include "dfstream.h"
+#include "dialogutil.h"
 #include "fileprompts.h"
 #include "qtext.h"
 #include "srcfilelist.h"
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 // The entry of `folder` named `name`, exactly or else case-blind; empty when none.
 std::string FindEntry(const fs::path& folder, const std::string& name) {

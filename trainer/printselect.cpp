@@ -1,9 +1,7 @@
 #include "printselect.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "captioned.h"
@@ -11,22 +9,16 @@
 #include "checktreeindex.h"
 #include "cp1251.h"
 #include "dataindex.h"
+#include "dialogutil.h"
 #include "dictnode.h"
 #include "prefdialog.h"
 #include "tasks.h"
-#include "treefill.h"
 #include "trainerhelp.h"
 
 namespace {
 
 constexpr int kResultPrint = 1;
 constexpr int kResultCancel = 2;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 }  // namespace
 
@@ -76,17 +68,7 @@ TSetPrinterDataDialog::TSetPrinterDataDialog(QWidget* owner, bool selectAll, con
   layout->addWidget(TreePanel, 1);
   layout->addLayout(side);
 
-  {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    if (dict != nullptr) {
-      if (task != nullptr)
-        FillCheckTreeForTask(*dict, NavigatorTreeView, *task);
-      else
-        FillCheckTree(*dict, NavigatorTreeView);
-    }
-    if (QTreeWidgetItem* first = NavigatorTreeView->NodeAt(0)) NavigatorTreeView->setCurrentItem(first);
-  }
+  FillSubgroupTree(*NavigatorTreeView, dict, task);
   Timer = new TCheckTreeSelectAll(NavigatorTreeView, SelectAllBitBtn, UnselectAllBitBtn, this);
   if (selection_ != nullptr) CheckIndexedSubgroups(*NavigatorTreeView, *selection_);
   if (selectAll) Timer->SelectAll();

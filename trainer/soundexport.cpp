@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "cp1251.h"
+#include "dialogutil.h"
 #include "dictnode.h"
 #include "fileprompts.h"
 #include "sounds.h"
@@ -30,12 +31,6 @@ namespace {
 
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked) {
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);

@@ -15,6 +15,7 @@
 #include "atomicsave.h"
 #include "cp1251.h"
 #include "dfstream.h"
+#include "dialogutil.h"
 #include "folders.h"
 #include "kestor.h"
 #include "qtext.h"
@@ -31,12 +32,6 @@ namespace {
 
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

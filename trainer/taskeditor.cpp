@@ -18,6 +18,7 @@
 #include "checktree.h"
 #include "checktreeindex.h"
 #include "cp1251.h"
+#include "dialogutil.h"
 #include "dictnode.h"
 #include "preferences.h"
 #include "qtext.h"
@@ -57,12 +58,6 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption) 
   auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
   box->setObjectName(QString::fromLatin1(name));
   return box;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
 }
 
 }  // namespace

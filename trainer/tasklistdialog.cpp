@@ -14,6 +14,7 @@
 #include "captioned.h"
 #include "checktree.h"
 #include "cp1251.h"
+#include "dialogutil.h"
 #include "dictnode.h"
 #include "messages.h"
 #include "preferences.h"
@@ -39,12 +40,6 @@ QString Caption(const TTaskData* task) {
 
 QString OnOff(uint8_t flags, uint8_t bit) {
   return (flags & bit) != 0 ? QStringLiteral("Вкл") : QStringLiteral("Выкл");
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
 }
 
 TZephLabel* MakeLabel(QWidget* parent, const char* name, const char* caption) {

@@ -7,6 +7,7 @@
 
 #include "captioned.h"
 #include "cp1251.h"
+#include "dialogutil.h"
 #include "qtext.h"
 #include "tasks.h"
 #include "zephlabel.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
 const QColor kLightYellow(255, 255, 215);
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 void SetBaseColour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();

@@ -9,11 +9,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "childprocess.h"
 #include "inifile.h"
 #include "testutil.h"
 
@@ -22,19 +22,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether the process has a handler for `sig` (its SigCgt mask): Brivel
-// installs its handlers once its window is up.
-bool Catches(pid_t pid, int sig) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-    return (mask >> (sig - 1)) & 1;
-  }
-  return false;
-}
 
 // Waits for the child's end; -1 when it did not end in time (it is then killed).
 int WaitForExit(pid_t pid, std::chrono::seconds limit) {
@@ -91,10 +78,9 @@ TEST_P(BrivelQuit, WritesTheListBackAndRemovesItsTemporaryFolder) {
   pid_t pid = 0;
   ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Catches(pid, sig) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(Catches(pid, sig)) << "Brivel never set up its signal handlers";
+  // Brivel installs its handlers once its window is up.
+  ASSERT_TRUE(testutil::WaitUntilCatches(pid, sig, std::chrono::seconds(30)))
+      << "Brivel never set up its signal handlers";
   EXPECT_FALSE(fs::is_empty(tmp));  // its private temporary folder
 
   // Another value in its place: only Brivel's write at exit brings the list back.

@@ -38,11 +38,6 @@ namespace {
 
 const char* const kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lexorin";
 
-std::string Text(const fs::path& p) {
-  auto b = testutil::ReadFile(p);
-  return std::string(b.begin(), b.end());
-}
-
 QStringList Lines(QListWidget* list) {
   QStringList lines;
   for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
@@ -229,10 +224,10 @@ class InstallWizardTest : public QObject {
 
     // The trees of the media, each in its folder, with their modes.
     QCOMPARE(testutil::ReadFile(install / "Data/training.tdd"), testutil::ReadFile(media / "BIN/Data/training.tdd"));
-    QCOMPARE(Text(install / "Data/Training/Verbs.lst"), std::string("list"));
+    QCOMPARE(ReadText(install / "Data/Training/Verbs.lst"), std::string("list"));
     QVERIFY((fs::status(install / "Zarnok").permissions() & fs::perms::owner_exec) != fs::perms::none);
-    QCOMPARE(Text(box->root() / "windows/Dostrel"), std::string("uninstaller"));
-    QCOMPARE(Text(box->root() / "windows/system/sys.txt"), std::string("system file"));
+    QCOMPARE(ReadText(box->root() / "windows/Dostrel"), std::string("uninstaller"));
+    QCOMPARE(ReadText(box->root() / "windows/system/sys.txt"), std::string("system file"));
 
     IniFile ini(install / "Zarnok.ini");
     QCOMPARE(ini.ReadString("Dictionary", "Active", ""), InstallFolder + "Data/training.tdd");
@@ -255,10 +250,10 @@ class InstallWizardTest : public QObject {
       QVERIFY2(fs::exists(entry), entry.c_str());
       QCOMPARE(Validate(entry), QString());
     }
-    const std::string trainer = Text(entries[0]);
+    const std::string trainer = ReadText(entries[0]);
     QVERIFY(trainer.find("\nExec=\"" + InstallFolder + "Zarnok\"\n") != std::string::npos);
     QVERIFY(trainer.find("\nIcon=" + InstallFolder + "Zarnok.svg\n") != std::string::npos);
-    QVERIFY(Text(entries[2]).find("\nExec=\"" + box->str("windows/Dostrel") + "\"\n") != std::string::npos);
+    QVERIFY(ReadText(entries[2]).find("\nExec=\"" + box->str("windows/Dostrel") + "\"\n") != std::string::npos);
 
     QTest::mouseClick(w.ReadyBitBtn, Qt::LeftButton);
     QVERIFY(!w.isVisible());

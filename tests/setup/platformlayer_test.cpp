@@ -17,11 +17,6 @@ using registry::THive;
 
 namespace {
 
-std::string Text(const fs::path& p) {
-  auto b = testutil::ReadFile(p);
-  return std::string(b.begin(), b.end());
-}
-
 const THive HKLM = THive::LocalMachine;
 
 }  // namespace
@@ -31,7 +26,7 @@ TEST(Registry, ValuesLiveInOneIniFilePerKeyFolder) {
   ASSERT_TRUE(registry::CreateKey(HKLM, "\\Software\\Kavrel Software\\Lexorin"));
   ASSERT_TRUE(registry::WriteString(HKLM, "\\Software\\Kavrel Software\\Lexorin", "HomePath", "/opt/Лексорин/"));
   const fs::path file = box.root() / "registry/HKEY_LOCAL_MACHINE/Software/Kavrel Software/Lexorin/.values.ini";
-  EXPECT_EQ(Text(file), "[Values]\r\nHomePath=/opt/Лексорин/\r\n");
+  EXPECT_EQ(ReadText(file), "[Values]\r\nHomePath=/opt/Лексорин/\r\n");
 
   std::string data;
   // Key and value names compare without regard to case; "\" runs do not matter.
@@ -123,7 +118,7 @@ TEST(SystemFolders, WinIniTakesTheFontSubstitutes) {
   TPlatformSandbox box;
   EXPECT_TRUE(WriteProfileString("FontSubstitutes", "Times New Roman Cyr,204", "Times New Roman,204"));
   EXPECT_TRUE(WriteProfileString("FontSubstitutes", "Times New Roman Cyr,0", "Times New Roman,204"));
-  EXPECT_EQ(Text(box.root() / "windows/win.ini"),
+  EXPECT_EQ(ReadText(box.root() / "windows/win.ini"),
             "[FontSubstitutes]\r\nTimes New Roman Cyr,204=Times New Roman,204\r\n"
             "Times New Roman Cyr,0=Times New Roman,204\r\n");
 }
@@ -200,7 +195,7 @@ TEST(ShellLinks, CreateWritesAnExecutableEntryAndDeleteRemovesIt) {
   const fs::path link = box.root() / "Lexorin - Тренинг лексического запаса.lnk";
   ASSERT_TRUE(CreateShellLink(link, "/opt/Lex orin/Zarnok", " -a  b "));
   const fs::path file = box.root() / "Lexorin - Тренинг лексического запаса.desktop";
-  EXPECT_EQ(Text(file),
+  EXPECT_EQ(ReadText(file),
             "[Desktop Entry]\nType=Application\nName=Lexorin - Тренинг лексического запаса\n"
             "Exec=\"/opt/Lex orin/Zarnok\" \"-a\" \"b\"\n");
   EXPECT_TRUE((fs::status(file).permissions() & fs::perms::owner_exec) != fs::perms::none);
@@ -214,7 +209,7 @@ TEST(ShellLinks, CreateWritesAnExecutableEntryAndDeleteRemovesIt) {
 
   // The menu's icon and categories, when given.
   ASSERT_TRUE(CreateShellLink(link, "/opt/Lexorin/Zarnok", "", "/opt/Lex orin/Zarnok.svg", "Education;Languages;"));
-  EXPECT_EQ(Text(file),
+  EXPECT_EQ(ReadText(file),
             "[Desktop Entry]\nType=Application\nName=Lexorin - Тренинг лексического запаса\n"
             "Exec=\"/opt/Lexorin/Zarnok\"\nIcon=/opt/Lex orin/Zarnok.svg\nCategories=Education;Languages;\n");
 }

@@ -1,9 +1,11 @@
 // A scratch machine for the setup tests: a temporary folder that is the
 // platform root (so no test touches the real home or menu folders), with the
-// drive probe and the platform family restored afterwards.
+// drive probe and the platform family restored afterwards; and a reader of
+// what the setup wrote there.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "systemfolders.h"
@@ -34,3 +36,9 @@ class TPlatformSandbox {
   bool hadOld_ = false;
   std::string old_;
 };
+
+// A file's bytes as a string.
+inline std::string ReadText(const std::filesystem::path& p) {
+  const testutil::Bytes b = testutil::ReadFile(p);
+  return std::string(b.begin(), b.end());
+}

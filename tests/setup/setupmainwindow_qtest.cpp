@@ -30,11 +30,6 @@ using registry::THive;
 
 namespace {
 
-std::string Text(const fs::path& p) {
-  auto b = testutil::ReadFile(p);
-  return std::string(b.begin(), b.end());
-}
-
 // Runs `action` on the box that opens next, once it is up.
 void OnNextBox(std::function<void(TSetupMsgDialog*)> action) {
   QTimer::singleShot(0, [action] {
@@ -121,7 +116,7 @@ class SetupMainWindowTest : public QObject {
       w.show();
       QTRY_VERIFY(!w.isVisible());
       QCOMPARE(wizardRan, t.wizardRuns);
-      const std::string ini = fs::exists(box->root() / "windows/win.ini") ? Text(box->root() / "windows/win.ini") : "";
+      const std::string ini = fs::exists(box->root() / "windows/win.ini") ? ReadText(box->root() / "windows/win.ini") : "";
       if (t.substitutes)
         QCOMPARE(ini, std::string("[FontSubstitutes]\r\nTimes New Roman Cyr,204=Times New Roman,204\r\n"
                                   "Times New Roman Cyr,0=Times New Roman,204\r\n"));

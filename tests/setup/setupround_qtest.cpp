@@ -32,14 +32,9 @@ namespace {
 
 const char* const kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lexorin";
 
-std::string Text(const fs::path& p) {
-  auto b = testutil::ReadFile(p);
-  return std::string(b.begin(), b.end());
-}
-
 // The program an entry's Exec line starts: its first word, unquoted.
 QString ExecProgram(const fs::path& entry) {
-  for (const QString& line : QString::fromStdString(Text(entry)).split('\n')) {
+  for (const QString& line : QString::fromStdString(ReadText(entry)).split('\n')) {
     if (!line.startsWith(QStringLiteral("Exec="))) continue;
     QString exec = line.mid(5);
     if (!exec.startsWith('"')) return exec.section(' ', 0, 0);
@@ -171,7 +166,7 @@ class SetupRoundTest : public QObject {
       QVERIFY2(fs::exists(install / file), file);
     QCOMPARE(fs::file_size(install / "Zarnok.dat"), fs::file_size(media / "BIN/Zarnok.dat"));
     QVERIFY(fs::exists(box->root() / "windows/Dostrel"));
-    QVERIFY(Text(box->root() / "windows/win.ini").find("Times New Roman Cyr,204=Times New Roman,204") !=
+    QVERIFY(ReadText(box->root() / "windows/win.ini").find("Times New Roman Cyr,204=Times New Roman,204") !=
             std::string::npos);
     group = box->root() / "Common Programs/Kavrel Software/Lexorin";
     const fs::path trainerEntry = group / "Lexorin - Тренинг лексического запаса.desktop";
@@ -244,7 +239,7 @@ class SetupRoundTest : public QObject {
     std::string homePath;
     ReadHomePath(homePath);
     QCOMPARE(homePath, install.string() + "/");
-    QVERIFY(Text(box->root() / "windows/win.ini").find("[FontSubstitutes]") != std::string::npos);
+    QVERIFY(ReadText(box->root() / "windows/win.ini").find("[FontSubstitutes]") != std::string::npos);
     std::vector<std::string> windows;
     for (const auto& e : fs::directory_iterator(box->root() / "windows")) windows.push_back(e.path().filename());
     std::sort(windows.begin(), windows.end());

@@ -28,11 +28,6 @@ using registry::THive;
 
 namespace {
 
-std::string Text(const fs::path& p) {
-  auto b = testutil::ReadFile(p);
-  return std::string(b.begin(), b.end());
-}
-
 struct TRecorder : TCopyReceiver {
   std::vector<std::tuple<int, int64_t, int64_t>> progress;
   std::vector<std::pair<int, std::string>> names;
@@ -279,9 +274,9 @@ TEST_F(Setup, CopyTreeCopiesEverythingAndNamesEachFile) {
   std::string error = "stale";
   CopyFolderTree(media, target, &r, error, 42);
   EXPECT_EQ(error, "");
-  EXPECT_EQ(Text(target + "a.txt"), "aaa");
-  EXPECT_EQ(Text(target + "BIN/b.bin"), "bbbbb");
-  EXPECT_EQ(Text(target + "BIN/Data/c.dat"), "ccccccc");
+  EXPECT_EQ(ReadText(target + "a.txt"), "aaa");
+  EXPECT_EQ(ReadText(target + "BIN/b.bin"), "bbbbb");
+  EXPECT_EQ(ReadText(target + "BIN/Data/c.dat"), "ccccccc");
   const std::vector<std::pair<int, std::string>> firstFile = {
       {0, media + "BIN/Data/"}, {1, target + "BIN/Data/"}, {2, "c.dat"}};
   ASSERT_EQ(r.names.size(), 9u);
@@ -296,7 +291,7 @@ TEST_F(Setup, CopyTreeStopsAtTheFirstFailure) {
   std::string error;
   CopyFolderTree(media, target, nullptr, error, 42);
   EXPECT_EQ(error, "Ошибка при копировании файла: " + target + "BIN/b.bin");
-  EXPECT_EQ(Text(target + "BIN/Data/c.dat"), "ccccccc");  // copied before it, stays
+  EXPECT_EQ(ReadText(target + "BIN/Data/c.dat"), "ccccccc");  // copied before it, stays
   EXPECT_FALSE(fs::exists(target + "a.txt"));
 
   const std::string other = box.str("other") + "/";
@@ -427,7 +422,7 @@ TEST_F(Setup, CopyTreeRefusesATargetInsideItsSource) {
   std::string error;
   CopyFolderTree(media, sibling, nullptr, error, 42);
   EXPECT_EQ(error, "");
-  EXPECT_EQ(Text(sibling + "BIN/b.bin"), "bbbbb");
+  EXPECT_EQ(ReadText(sibling + "BIN/b.bin"), "bbbbb");
 }
 
 TEST_F(Setup, CopyTreeFailsWhenAListingBreaksOff) {

@@ -22,6 +22,7 @@
 #include "captioned.h"
 #include "checktree.h"
 #include "cp1251.h"
+#include "dialogtestutil.h"
 #include "dictfile.h"
 #include "dicteditor.h"
 #include "dicttestutil.h"
@@ -37,26 +38,14 @@
 
 namespace {
 
+using testutil::Boxes;
+using testutil::Click;
+using testutil::Prompts;
+using testutil::TreeTexts;
+using testutil::WhenModal;
+
 std::string U(const char* utf8) { return cp1251::FromUtf8(utf8); }
 QString Q(std::string_view cp1251) { return ToQString(cp1251); }
-
-// Runs `act` once on the first modal window of type D (within 5 s); a window
-// `act` left open is closed with result 2.
-template <class D>
-void WhenModal(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (d == nullptr && ++*tries < 500) return;
-    timer->stop();
-    timer->deleteLater();
-    if (d == nullptr) return;
-    act(d);
-    if (d->isVisible()) d->done(2);
-  });
-  timer->start(10);
-}
 
 // What an input query showed, and the answer it got.
 struct Query {
@@ -70,39 +59,6 @@ void AnswerQuery(const QString& text, bool ok = true, Query* seen = nullptr) {
     q->DataEdit->setText(text);
     QTest::mouseClick(ok ? q->OkBitBtn : q->CancelBitBtn, Qt::LeftButton);
   });
-}
-
-void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
-// Answers every box with `answer` and keeps what they asked.
-struct Boxes {
-  explicit Boxes(int answer = 1) {
-    messages::setResponder([this, answer](const messages::Request& r) {
-      asked.push_back(r);
-      return answer;
-    });
-  }
-  ~Boxes() { messages::setResponder(nullptr); }
-  std::vector<messages::Request> asked;
-};
-
-// Answers every file prompt with `file` and keeps what they asked.
-struct Prompts {
-  explicit Prompts(QString file) {
-    prompts::setResponder([this, file](const prompts::Request& r) {
-      asked.push_back(r);
-      return file;
-    });
-  }
-  ~Prompts() { prompts::setResponder(nullptr); }
-  std::vector<prompts::Request> asked;
-};
-
-// The tree's texts in tree order, "a,b,c".
-QString TreeTexts(QTreeWidget* tree) {
-  QStringList out;
-  for (QTreeWidgetItemIterator it(tree); *it; ++it) out << (*it)->text(0);
-  return out.join(',');
 }
 
 // The node at the path of shown texts ("Еда/Фрукты/Летние").

@@ -13,32 +13,18 @@
 #include "cp1251.h"
 #include "dataindex.h"
 #include "dictnode.h"
+#include "indextestutil.h"
 #include "prefdialog.h"
 #include "printselect.h"
 #include "tasks.h"
 
 namespace {
 
+using testutil::AddEntry;
+
 std::string U(const char* utf8) { return cp1251::FromUtf8(utf8); }
 
-void AddEntry(TDataIndex& index, const char* topic, const char* group, const char* sub) {
-  TDataIndexEntry e;
-  e.Topic = U(topic);
-  e.Group = U(group);
-  e.SubGroup = U(sub);
-  index.Add(e);
-}
-
-// "topic/group/subgroup/tag;" per entry, UTF-8.
-QString Dump(const TDataIndex& index) {
-  QString out;
-  for (int i = 0; i < index.Count(); ++i) {
-    const TDataIndexEntry* e = index.Get(i);
-    out += QString::fromStdString(cp1251::ToUtf8(e->Topic) + "/" + cp1251::ToUtf8(e->Group) + "/" +
-                                  cp1251::ToUtf8(e->SubGroup) + "/" + std::to_string(e->Tag) + ";");
-  }
-  return out;
-}
+QString Dump(const TDataIndex& index) { return testutil::IndexText(&index, true); }
 
 QString States(const TZephCheckTree& tree) {
   QString s;
@@ -56,15 +42,7 @@ class PrintSelectTest : public QObject {
 
  private slots:
   void init() {
-    dict_ = std::make_unique<TDictTopicsList>();
-    TDictNode* food = dict_->AddNode(U("Еда"));
-    TDictNode* fruit = food->Groups()->AddNode(U("Фрукты"));
-    fruit->SubGroups()->AddNode(U("Летние"));
-    fruit->SubGroups()->AddNode(U("Зимние*скрыто"));
-    food->Groups()->AddNode(U("Овощи"))->SubGroups()->AddNode(U("Общее"));
-    TDictNode* furniture = dict_->AddNode(U("Дом"))->Groups()->AddNode(U("Мебель"));
-    furniture->SubGroups()->AddNode(U("Общее"));
-    furniture->SubGroups()->AddNode(U("Кухня"));
+    dict_ = testutil::MakeFoodAndHome({"Общее", "Кухня"});
   }
   void cleanup() { dict_.reset(); }
 

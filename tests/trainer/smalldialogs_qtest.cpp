@@ -25,9 +25,11 @@
 #include "cp1251.h"
 #include "dataindex.h"
 #include "defaultdictdialog.h"
+#include "dialogtestutil.h"
 #include "dictnode.h"
 #include "fileprompts.h"
 #include "help.h"
+#include "indextestutil.h"
 #include "inifile.h"
 #include "messages.h"
 #include "qtext.h"
@@ -38,68 +40,17 @@
 
 namespace {
 
+using testutil::AddEntry;
+using testutil::Boxes;
+using testutil::Click;
+using testutil::Prompts;
+using testutil::WhenModal;
+
 std::string U(const char* utf8) { return cp1251::FromUtf8(utf8); }
-
-template <class D>
-void WhenModal(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (d == nullptr && ++*tries < 500) return;
-    timer->stop();
-    timer->deleteLater();
-    if (d == nullptr) return;
-    act(d);
-    if (d->isVisible()) d->done(2);
-  });
-  timer->start(10);
-}
-
-void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-
-struct Boxes {
-  Boxes() {
-    messages::setResponder([this](const messages::Request& r) {
-      asked.push_back(r);
-      return 1;
-    });
-  }
-  ~Boxes() { messages::setResponder(nullptr); }
-  std::vector<messages::Request> asked;
-};
-
-struct Prompts {
-  explicit Prompts(QString file) {
-    prompts::setResponder([this, file](const prompts::Request& r) {
-      asked.push_back(r);
-      return file;
-    });
-  }
-  ~Prompts() { prompts::setResponder(nullptr); }
-  std::vector<prompts::Request> asked;
-};
 
 std::string Text(const testutil::Bytes& b) { return std::string(b.begin(), b.end()); }
 
-void AddEntry(TDataIndex& index, const char* topic, const char* group, const char* sub) {
-  TDataIndexEntry e;
-  e.Topic = U(topic);
-  e.Group = U(group);
-  e.SubGroup = U(sub);
-  index.Add(e);
-}
-
-// "topic/group/subgroup;" per entry, UTF-8.
-QString Dump(const TDataIndex& index) {
-  QString out;
-  for (int i = 0; i < index.Count(); ++i) {
-    const TDataIndexEntry* e = index.Get(i);
-    out += QString::fromStdString(cp1251::ToUtf8(e->Topic) + "/" + cp1251::ToUtf8(e->Group) + "/" +
-                                  cp1251::ToUtf8(e->SubGroup) + ";");
-  }
-  return out;
-}
+QString Dump(const TDataIndex& index) { return testutil::IndexText(&index, false); }
 
 // "text=state" of every node in tree order.
 QString States(TZephCheckTree* tree) {
@@ -120,13 +71,7 @@ class SmallDialogsTest : public QObject {
  private slots:
   void init() {
     // Еда{Фрукты{Летние, Зимние*скрыто}, Овощи{Общее}}, Дом{Мебель{Кухня}}
-    dict_ = std::make_unique<TDictTopicsList>();
-    TDictNode* food = dict_->AddNode(U("Еда"));
-    TDictNode* fruit = food->Groups()->AddNode(U("Фрукты"));
-    fruit->SubGroups()->AddNode(U("Летние"));
-    fruit->SubGroups()->AddNode(U("Зимние*скрыто"));
-    food->Groups()->AddNode(U("Овощи"))->SubGroups()->AddNode(U("Общее"));
-    dict_->AddNode(U("Дом"))->Groups()->AddNode(U("Мебель"))->SubGroups()->AddNode(U("Кухня"));
+    dict_ = testutil::MakeFoodAndHome({"Кухня"});
     DefaultDictionary = "/old/Словарь.tdd";
   }
   void cleanup() {

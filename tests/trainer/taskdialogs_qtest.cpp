@@ -21,8 +21,10 @@
 #include "checktree.h"
 #include "cp1251.h"
 #include "dataindex.h"
+#include "dialogtestutil.h"
 #include "dictnode.h"
 #include "help.h"
+#include "indextestutil.h"
 #include "messages.h"
 #include "preferences.h"
 #include "qtext.h"
@@ -34,28 +36,14 @@
 
 namespace {
 
+using testutil::AddEntry;
+using testutil::Boxes;
+using testutil::Click;
+using testutil::TreeTexts;
+using testutil::WhenModal;
+
 std::string U(const char* utf8) { return cp1251::FromUtf8(utf8); }
 QString Q(const std::string& cp1251) { return ToQString(cp1251); }
-
-// Runs `act` once on the first modal window of type D (within 5 s); a window
-// `act` left open (a failed check inside it) is closed with result 2.
-template <class D>
-void WhenModal(std::function<void(D*)> act) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (d == nullptr && ++*tries < 500) return;
-    timer->stop();
-    timer->deleteLater();
-    if (d == nullptr) return;
-    act(d);
-    if (d->isVisible()) d->done(2);
-  });
-  timer->start(10);
-}
-
-void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 void ClickItem(QListWidget* list, int row, bool doubleClick = false) {
   const QPoint at = list->visualItemRect(list->item(row)).center();
@@ -67,31 +55,7 @@ void ClickItem(QListWidget* list, int row, bool doubleClick = false) {
   }
 }
 
-void AddEntry(TDataIndex& index, const char* topic, const char* group, const char* sub) {
-  TDataIndexEntry e;
-  e.Topic = U(topic);
-  e.Group = U(group);
-  e.SubGroup = U(sub);
-  index.Add(e);
-}
-
-// "topic/group/subgroup;" per entry, UTF-8.
-QString Dump(const TDataIndex* index) {
-  QString out;
-  for (int i = 0; index != nullptr && i < index->Count(); ++i) {
-    const TDataIndexEntry* e = index->Get(i);
-    out += QString::fromStdString(cp1251::ToUtf8(e->Topic) + "/" + cp1251::ToUtf8(e->Group) + "/" +
-                                  cp1251::ToUtf8(e->SubGroup) + ";");
-  }
-  return out;
-}
-
-// The tree's texts in tree order, "a,b,c".
-QString TreeTexts(QTreeWidget* tree) {
-  QStringList out;
-  for (QTreeWidgetItemIterator it(tree); *it; ++it) out << (*it)->text(0);
-  return out.join(',');
-}
+QString Dump(const TDataIndex* index) { return testutil::IndexText(index, false); }
 
 QStringList Items(QListWidget* list) {
   QStringList out;
@@ -104,18 +68,6 @@ QString Names(const TTaskList& list) {
   for (int i = 0; i < list.Count(); ++i) out << Q(list.Get(i)->Name);
   return out.join(',');
 }
-
-// Answers every box with `answer` and keeps what they asked.
-struct Boxes {
-  explicit Boxes(int answer) {
-    messages::setResponder([this, answer](const messages::Request& r) {
-      asked.push_back(r);
-      return answer;
-    });
-  }
-  ~Boxes() { messages::setResponder(nullptr); }
-  std::vector<messages::Request> asked;
-};
 
 }  // namespace
 
@@ -140,13 +92,7 @@ class TaskDialogsTest : public QObject {
  private slots:
   void init() {
     // Еда{Фрукты{Летние, Зимние*скрыто}, Овощи{Общее}}, Дом{Мебель{Кухня}}
-    dict_ = std::make_unique<TDictTopicsList>();
-    TDictNode* food = dict_->AddNode(U("Еда"));
-    TDictNode* fruit = food->Groups()->AddNode(U("Фрукты"));
-    fruit->SubGroups()->AddNode(U("Летние"));
-    fruit->SubGroups()->AddNode(U("Зимние*скрыто"));
-    food->Groups()->AddNode(U("Овощи"))->SubGroups()->AddNode(U("Общее"));
-    dict_->AddNode(U("Дом"))->Groups()->AddNode(U("Мебель"))->SubGroups()->AddNode(U("Кухня"));
+    dict_ = testutil::MakeFoodAndHome({"Кухня"});
 
     tasks_ = std::make_unique<TTaskList>();
     AddEntry(*AddTask("Первое", "О фруктах", 30, RandomSortInBlock | NoPreviosButton)->Contents, "Еда", "Фрукты",

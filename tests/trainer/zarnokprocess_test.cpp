@@ -8,27 +8,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
+#include "childprocess.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether the process has a handler installed for `sig` (the SigCgt mask of /proc).
-bool Catches(pid_t pid, int sig) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-    return (mask >> (sig - 1)) & 1;
-  }
-  return false;
-}
 
 class ZarnokProcess : public ::testing::TestWithParam<int> {};
 
@@ -49,13 +36,7 @@ TEST_P(ZarnokProcess, EndsInOrderOnTheSignal) {
     _exit(127);
   }
   // Until the program has taken the signal over (it does so once its window exists).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  bool ready = false;
-  while (!ready && std::chrono::steady_clock::now() < deadline) {
-    ready = Catches(child, GetParam());
-    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(ready);
+  ASSERT_TRUE(testutil::WaitUntilCatches(child, GetParam(), std::chrono::seconds(40)));
   ASSERT_EQ(kill(child, GetParam()), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -101,7 +101,7 @@ TDoYouKnowDialog::TDoYouKnowDialog(QWidget* owner, const TAphorizmsList& list, s
   connect(ShowOnStartCheckBox, &QCheckBox::clicked, this, [this] { OnChangeStartUpFlag(); });
 
   // A dialog border: fixed size, centred on the screen.
-  setFixedSize(440, 300);
+  setFixedSize(470, 300);
   QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
   OkBitBtn->setFocus();

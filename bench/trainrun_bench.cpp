@@ -83,7 +83,9 @@ static void BM_Shuffle(benchmark::State& state) {
 }
 BENCHMARK(BM_Shuffle)->Unit(benchmark::kMillisecond);
 
-// Arg 1: KeepFiledLink set (the default), 0: the same-prompt search runs.
+// The count that also fills a new wrong-answer list, as the results need it,
+// freeing the list included. Arg 1: KeepFiledLink set (the default), 0: the
+// same-prompt search runs. The label states the goal for the time per count.
 static void BM_Count(benchmark::State& state) {
   const uint8_t saved = Preferances.TrainingFlags;
   Preferances.TrainingFlags = state.range(0) ? KeepFiledLink : 0;
@@ -100,6 +102,8 @@ static void BM_Count(benchmark::State& state) {
   state.counters["total"] = total;
   state.counters["wrong"] = wrong;
   state.SetItemsProcessed(state.iterations() * kTopics * kGroups * kSubGroups * kWords);
+  state.SetLabel(state.range(0) ? "GOAL count with wrong list, KeepFiledLink on: <= 20 ms"
+                                : "GOAL count with wrong list, same-prompt search: <= 50 ms");
   Preferances.TrainingFlags = saved;
 }
 BENCHMARK(BM_Count)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "dictnode.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -31,12 +32,32 @@ bool SameDictPath(std::string_view a, std::string_view b) { return DictPathKey(a
 
 // ---- TLessonDataList
 
-TLessonData* TLessonDataList::AddWord(const TLessonData& word) { return AddWord(TLessonData(word)); }
+TLessonData* TLessonDataList::AddWord(const TLessonData& word) {
+  auto item = std::make_unique<TLessonData>(word);
+  if (!Add(item.get())) throw std::bad_alloc();
+  return item.release();
+}
 
 TLessonData* TLessonDataList::AddWord(TLessonData&& word) {
   auto item = std::make_unique<TLessonData>(std::move(word));
   if (!Add(item.get())) throw std::bad_alloc();
   return item.release();
+}
+
+void TLessonDataList::Clear() {
+  // Freeing a word lowers the counts in its texts' blocks, scattered over the
+  // heap: two steps ahead, the records first, then the blocks they point to.
+  constexpr int32_t kAhead = 8;
+  const int32_t n = Count();
+  if (n == 0) return;
+  for (int32_t i = 0; i < std::min(n, 2 * kAhead); ++i) __builtin_prefetch(Word(i));
+  for (int32_t i = 0; i < std::min(n, kAhead); ++i) PrefetchWord(*Word(i));
+  for (int32_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(Word(i + 2 * kAhead));
+    if (i + kAhead < n) PrefetchWord(*Word(i + kAhead));
+    FreeItem(Word(i));
+  }
+  DetachAll();
 }
 
 void TLessonDataList::MoveUp(int32_t index) {

@@ -15,11 +15,13 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -46,17 +48,26 @@ class TFieldStorage {
   uint8_t len_ = 0;
 };
 
-// Longer fields: up to 15 bytes inside, a longer text in one heap block of
-// exactly its size. 16 bytes per field, against 32 for a std::string.
+// Longer fields: up to 15 bytes inside, a longer text in a heap block
+// shared by the copies of the field. 16 bytes per field, against 32 for a
+// std::string. A block is never written after it is made (every assignment
+// makes a new one), so sharing cannot be seen; copying a word is then a count
+// increment per long field instead of an allocation. The count is atomic: two
+// fields in two threads may share a block even though neither field is shared.
 template <size_t N>
 class TFieldStorage<N, false> {
  public:
   TFieldStorage() = default;
   ~TFieldStorage() { release(); }
-  TFieldStorage(const TFieldStorage& o) { set(o.view()); }
+  TFieldStorage(const TFieldStorage& o) noexcept { share(o); }
   TFieldStorage(TFieldStorage&& o) noexcept { take(o); }
-  TFieldStorage& operator=(const TFieldStorage& o) {
-    if (this != &o) set(o.view());
+  TFieldStorage& operator=(const TFieldStorage& o) noexcept {
+    if (this != &o) {
+      // Share before releasing: `o` may hold the last other count of our block.
+      TFieldStorage copy(o);
+      release();
+      take(copy);
+    }
     return *this;
   }
   TFieldStorage& operator=(TFieldStorage&& o) noexcept {
@@ -67,7 +78,9 @@ class TFieldStorage<N, false> {
     return *this;
   }
 
-  std::string_view view() const { return std::string_view(ptr(), len_); }
+  std::string_view view() const {
+    return std::string_view(len_ <= kInline ? raw_ : block()->text(), len_);
+  }
   // Safe when `s` points into this field's own text.
   void set(std::string_view s) {
     size_t n = std::min(s.size(), N);
@@ -77,25 +90,52 @@ class TFieldStorage<N, false> {
       release();
       if (n > 0) std::memcpy(raw_, tmp, n);
     } else {
-      char* p = new char[n];
-      std::memcpy(p, s.data(), n);
+      TBlock* b = TBlock::Make(s.substr(0, n));
       release();
-      std::memcpy(raw_, &p, sizeof p);
+      std::memcpy(raw_, &b, sizeof b);
     }
     len_ = static_cast<uint8_t>(n);
   }
 
  private:
   static constexpr size_t kInline = 15;
-  const char* ptr() const {
-    if (len_ <= kInline) return raw_;
-    char* p;
-    std::memcpy(&p, raw_, sizeof p);
-    return p;
+
+  // The count of the fields holding the block, then the text (the field
+  // knows its length). A count cannot overflow: 2^32 holders would need
+  // 64 GiB of fields.
+  struct TBlock {
+    std::atomic<uint32_t> refs;
+
+    char* text() { return reinterpret_cast<char*>(this) + sizeof(TBlock); }
+    static TBlock* Make(std::string_view s) {
+      TBlock* b = new (::operator new(sizeof(TBlock) + s.size())) TBlock{1};
+      std::memcpy(b->text(), s.data(), s.size());
+      return b;
+    }
+  };
+  static_assert(sizeof(TBlock) == sizeof(uint32_t));
+
+  TBlock* block() const {
+    TBlock* b;
+    std::memcpy(&b, raw_, sizeof b);
+    return b;
   }
   void release() {
-    if (len_ > kInline) delete[] ptr();
+    if (len_ > kInline) {
+      TBlock* b = block();
+      // A sole holder needs no atomic step: nobody else can be copying it.
+      if (b->refs.load(std::memory_order_acquire) == 1 ||
+          b->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~TBlock();
+        ::operator delete(b);
+      }
+    }
     len_ = 0;
+  }
+  void share(const TFieldStorage& o) {
+    std::memcpy(raw_, o.raw_, sizeof raw_);
+    len_ = o.len_;
+    if (len_ > kInline) block()->refs.fetch_add(1, std::memory_order_relaxed);
   }
   void take(TFieldStorage& o) {
     std::memcpy(raw_, o.raw_, sizeof raw_);
@@ -103,11 +143,22 @@ class TFieldStorage<N, false> {
     o.len_ = 0;
   }
 
-  char raw_[kInline] = {};  // the text, or the address of its heap block
+  char raw_[kInline] = {};  // the text, or the address of its block
   uint8_t len_ = 0;
 };
 
 }  // namespace dictdetail
+
+// A hint that the bytes at `p` are wanted soon. In asm on x86 because GCC
+// drops some __builtin_prefetch calls whose address is picked by a branch
+// (as a field's is: inside or in its block).
+inline void PrefetchText(const char* p) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__ volatile("prefetcht0 %0" : : "m"(*p));
+#else
+  __builtin_prefetch(p);
+#endif
+}
 
 // A text field of at most N bytes (cp1251). Every assignment cuts to N, so a
 // value can never outgrow what its record in a file can hold.
@@ -166,7 +217,8 @@ constexpr uint8_t dkSubGroup = 4;
 constexpr uint8_t dkWord = 5;
 
 // A word. A plain value: copying it copies the word whole. It costs what its
-// texts hold: 96 bytes, plus one exact heap block per field over 15 bytes.
+// texts hold: 96 bytes, plus a heap block per field over 15 bytes, which the
+// word's copies share.
 struct TLessonData {
   uint8_t Kind = 0;                 // 5 in every word the readers make; nothing depends on it
   TFieldString<255> KeyWord;        // the native-language word or phrase
@@ -177,6 +229,15 @@ struct TLessonData {
 
   friend bool operator==(const TLessonData&, const TLessonData&) = default;
 };
+
+// Asks the cache for the texts of a word about to be copied or freed (the
+// counts of their blocks change).
+inline void PrefetchWord(const TLessonData& w) {
+  PrefetchText(w.KeyWord.data());
+  PrefetchText(w.Translation.data());
+  PrefetchText(w.Transcription.data());
+  PrefetchText(w.Sample.data());
+}
 
 // ---- Node names and paths
 
@@ -222,6 +283,8 @@ class TLessonDataList : public TOwningArray<TLessonData> {
  public:
   TLessonDataList() = default;
   ~TLessonDataList() override { Clear(); }
+  // As the base's, first to last, with the words' texts asked for ahead.
+  void Clear() override;
 
   int32_t Cursor = 0;  // loop position of the dictionary search walk
 

@@ -18,7 +18,15 @@
 
 TTrainEntry* TTrainDataBlock::AddEntry(const TLessonData& word) {
   auto e = std::make_unique<TTrainEntry>();
-  e->Word = word;
+  // Texts of its own rather than the dictionary's shared ones: made right
+  // after the entry, they lie beside it, and a count reads them all.
+  TLessonData& w = e->Word;
+  w.Kind = word.Kind;
+  w.KeyWord = word.KeyWord.view();
+  w.Translation = word.Translation.view();
+  w.Transcription = word.Transcription.view();
+  w.Sample = word.Sample.view();
+  w.Status = word.Status.view();
   if (!Add(e.get())) throw std::bad_alloc();
   return e.release();
 }
@@ -339,11 +347,14 @@ class TBlockJudge {
  public:
   // The normalised forms of every entry of `block`, kept in step with swaps.
   // The prompts are needed only by the same-prompt search.
-  TBlockJudge(TTrainDataBlock& block, uint8_t direction) { Reset(block, direction); }
+  TBlockJudge(TTrainDataBlock& block, uint8_t direction, bool copies = false) {
+    Reset(block, direction, copies);
+  }
 
   // Judges another block; the buffers stay, so a count of many blocks
   // allocates them once.
-  void Reset(TTrainDataBlock& block, uint8_t direction) {
+  // `copies`: wrong words will be copied, so their other texts are wanted too.
+  void Reset(TTrainDataBlock& block, uint8_t direction, bool copies = false) {
     block_ = &block;
     const int32_t n = block.Count();
     const bool prompts = (Preferances.TrainingFlags & KeepFiledLink) == 0;
@@ -352,19 +363,29 @@ class TBlockJudge {
     text_.clear();
     text_.reserve(static_cast<size_t>(n) * 48);
     TShortText t;
-    // Entries and their texts lie apart on the heap: ask for them a few
-    // entries ahead, so the walk does not wait on each one in turn.
-    constexpr int32_t kAhead = 16;
-    for (int32_t j = 0; j < std::min(n, kAhead); ++j) __builtin_prefetch(block.Entry(j));
+    // Entries and their texts lie apart on the heap: ask for the entries some
+    // rows ahead and for their texts half as far, so the walk does not wait
+    // on each one in turn.
+    constexpr int32_t kAhead = 32;
+    void* const* items = block.Items();
+    auto at = [items](int32_t j) -> const TTrainEntry& { return *static_cast<const TTrainEntry*>(items[j]); };
+    // An entry spans two or three cache lines; its answer is in the last.
+    auto entry = [items](int32_t j) {
+      const char* e = static_cast<const char*>(items[j]);
+      PrefetchText(e);
+      PrefetchText(e + sizeof(TTrainEntry) - 1);
+    };
+    for (int32_t j = 0; j < std::min(n, kAhead); ++j) entry(j);
     for (int32_t j = 0; j < n; ++j) {
-      if (j + kAhead < n) __builtin_prefetch(block.Entry(j + kAhead));
+      if (j + kAhead < n) entry(j + kAhead);
       if (j + kAhead / 2 < n) {
-        const TTrainEntry& ahead = *block.Entry(j + kAhead / 2);
-        __builtin_prefetch(ExpectedWord(ahead, direction).data());
-        __builtin_prefetch(ahead.Answer.data());
-        if (prompts) __builtin_prefetch(PromptWord(ahead, direction).data());
+        const TTrainEntry& ahead = at(j + kAhead / 2);
+        PrefetchText(ExpectedWord(ahead, direction).data());
+        PrefetchText(ahead.Answer.data());
+        if (prompts) PrefetchText(PromptWord(ahead, direction).data());
+        if (copies) PrefetchWord(ahead.Word);
       }
-      const TTrainEntry& e = *block.Entry(j);
+      const TTrainEntry& e = at(j);
       TForms& f = forms_[static_cast<size_t>(j)];
       if (prompts) {
         NormalisePrompt(PromptWord(e, direction), t);
@@ -496,9 +517,9 @@ void CountTrainingResults(TTrainDataList& list, int32_t& total, int32_t& wrong, 
     TTrainDataBlock& block = *b->Block;
     const bool judgeEmpty = i != list.Current;
     if (judge)
-      judge->Reset(block, list.Direction);
+      judge->Reset(block, list.Direction, wrongList != nullptr);
     else
-      judge.emplace(block, list.Direction);
+      judge.emplace(block, list.Direction, wrongList != nullptr);
     TLessonDataExtItem* item = nullptr;
     for (int32_t j = 0; j < block.Count(); ++j) {
       ++total;

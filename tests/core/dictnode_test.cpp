@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cp1251.h"
 
@@ -67,6 +70,69 @@ TEST(DictField, WordsCopyAndCompareWhole) {
   b.Status = "0";
   EXPECT_FALSE(a == b);
   EXPECT_EQ(a.Status.size(), 30u);
+}
+
+// Long texts are shared between copies; every copy must still behave as a
+// value of its own, whatever is assigned to which.
+TEST(DictField, CopiesOfLongTextsStayIndependentValues) {
+  const std::string longA(40, 'a'), longB(200, 'b');
+  TFieldString<255> x = longA;
+  TFieldString<255> y = x;  // shares x's text
+  TFieldString<255> z;
+  z = y;
+  y = longB;  // only y changes
+  EXPECT_EQ(x.str(), longA);
+  EXPECT_EQ(y.str(), longB);
+  EXPECT_EQ(z.str(), longA);
+  x = x;  // NOLINT: self-assignment keeps the text
+  EXPECT_EQ(x.str(), longA);
+  // Assigning from the tail of a text another copy shares.
+  z = z.view().substr(20);
+  EXPECT_EQ(z.str(), std::string(20, 'a'));
+  EXPECT_EQ(x.str(), longA);
+  // The last holder of a text takes a copy of another; the text it held goes.
+  TFieldString<255> last = std::string(30, 'l');
+  last = TFieldString<255>(last);
+  EXPECT_EQ(last.str(), std::string(30, 'l'));
+  TFieldString<255> moved = std::move(y);
+  EXPECT_EQ(moved.str(), longB);
+  EXPECT_TRUE(y.empty());  // NOLINT: a moved-from field is empty
+  y = moved;
+  moved.clear();
+  EXPECT_EQ(y.str(), longB);
+  // A copy into a shorter field is cut, and the longer one keeps all of it.
+  TFieldString<30> cut = y;
+  EXPECT_EQ(cut.str(), std::string(30, 'b'));
+  EXPECT_EQ(y.size(), 200u);
+  // Inline and shared texts replace each other in both directions.
+  TFieldString<255> w = "short";
+  w = x;
+  EXPECT_EQ(w.str(), longA);
+  w = "short again";
+  EXPECT_EQ(w.str(), "short again");
+  EXPECT_EQ(x.str(), longA);
+}
+
+// Words copied from one word and handed to other threads may share texts;
+// copying and dropping them there at the same time must be safe.
+TEST(DictField, SharedTextsMayBeCopiedInSeveralThreadsAtOnce) {
+  TLessonData origin = MakeWord(std::string(50, 'k'), std::string(60, 't'));
+  origin.Sample = std::string(100, 's');
+  std::vector<TLessonData> seeds(4, origin);
+  std::vector<std::thread> threads;
+  std::atomic<int> bad{0};
+  for (TLessonData& seed : seeds)
+    threads.emplace_back([&seed, &origin, &bad] {
+      for (int i = 0; i < 20000; ++i) {
+        TLessonData copy = seed;
+        TLessonData again;
+        again = copy;
+        if (!(again == origin)) ++bad;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_EQ(origin.Sample.str(), std::string(100, 's'));
 }
 
 TEST(DictNames, ShownNamePathPartAndPaths) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -533,8 +534,12 @@ namespace {
 // repeat, remarks in parentheses, letter case and blanks in the answers,
 // empty answers, block names that differ only in case.
 void RandomRun(std::mt19937& rng, TTrainDataList& a, TTrainDataList& b) {
-  const char* prompts[] = {"go", "Go (verb)", "run", "(x) run", "walk", "", "б", "Б (рус)"};
-  const char* words[] = {"идти", "Идти (куда)", "бежать", "(a)", "ходить", "", "walk", "x"};
+  // Some texts are longer than a field keeps inline, so copies share them.
+  const char* prompts[] = {"go", "Go (verb)", "run", "(x) run", "walk", "", "б", "Б (рус)",
+                           "take a long walk by the river", "Take A Long Walk (by the river) "};
+  const char* words[] = {"идти", "Идти (куда)", "бежать", "(a)", "ходить", "", "walk", "x",
+                         "долго гулять у реки", "Долго Гулять (где-то) у реки"};
+  const char* samples[] = {"s", "/eng/A sample long enough to be shared.|/rus/Пример."};
   const char* names[] = {"T->G->S", "t->g->s ", "T->G->Other", "Третья"};
   auto pick = [&](auto& arr) { return std::string(arr[rng() % std::size(arr)]); };
   const int blocks = 1 + static_cast<int>(rng() % 5);
@@ -544,7 +549,7 @@ void RandomRun(std::mt19937& rng, TTrainDataList& a, TTrainDataList& b) {
     TTrainDataBlock* bb = b.AddBlock(name);
     const int n = static_cast<int>(rng() % 12);
     for (int j = 0; j < n; ++j) {
-      TLessonData w = Word(U(pick(prompts)), U(pick(words)), "t", "s");
+      TLessonData w = Word(U(pick(prompts)), U(pick(words)), "t", U(pick(samples)));
       std::string answer;
       switch (rng() % 5) {
         case 0: answer = ""; break;
@@ -576,7 +581,9 @@ std::vector<std::string> Dump(const TLessonDataListExt& w) {
   std::vector<std::string> out;
   for (TLessonDataExtItem* it : w) {
     out.push_back("[" + it->Path.str() + "]");
-    for (TLessonData* d : *it->Words) out.push_back(d->KeyWord.str() + "|" + d->Translation.str());
+    for (TLessonData* d : *it->Words)
+      out.push_back(std::to_string(d->Kind) + "|" + d->KeyWord.str() + "|" + d->Translation.str() + "|" +
+                    d->Transcription.str() + "|" + d->Sample.str() + "|" + d->Status.str());
   }
   return out;
 }
@@ -622,5 +629,37 @@ TEST(TrainRun, CountMatchesThePlainRulesOnRandomRuns) {
     ASSERT_EQ(tf2, ts2) << "round " << round;
     ASSERT_EQ(Dump(fast), Dump(slow)) << "round " << round;
   }
+  Preferances.TrainingFlags = saved;
+}
+
+// The wrong-answer list holds values: neither later judging (which swaps
+// records), new answers, nor freeing the run changes what it received.
+TEST(TrainRun, WrongWordsStayAsCountedWhenTheRunChangesOrGoes) {
+  const uint8_t saved = Preferances.TrainingFlags;
+  Preferances.TrainingFlags = 0;
+  const std::string sample = "/eng/A sample long enough to live in a block of its own.";
+  TLessonData a = Word("a long prompt shared by two rows", "the first long expected word", "tr", sample);
+  TLessonData b = Word("a long prompt shared by two rows", "the second long expected word", "tr", sample);
+  TLessonDataListExt wrongList;
+  {
+    auto run = std::make_unique<TTrainDataList>("N", "F", 1);
+    TTrainDataBlock* block = run->AddBlock("T->G->S");
+    block->AddEntry(a)->Answer = "nonsense";
+    block->AddEntry(b)->Answer = "nonsense too";
+    run->Current = 1;
+    int32_t total = 0, wrong = 0;
+    CountTrainingResults(*run, total, wrong, &wrongList);
+    EXPECT_EQ(wrong, 2);
+    // Now row 0 is answered with row 1's word: counting swaps the records.
+    block->Entry(0)->Answer = "the second long expected word";
+    CountTrainingResults(*run, total, wrong, nullptr);
+    EXPECT_EQ(block->Entry(0)->Word, b);
+    EXPECT_EQ(block->Entry(1)->Word, a);
+    block->Entry(1)->Word.Sample = "changed";
+  }
+  ASSERT_EQ(wrongList.Count(), 1);
+  ASSERT_EQ(wrongList.Item(0)->Words->Count(), 2);
+  EXPECT_EQ(*wrongList.Item(0)->Words->Word(0), a);
+  EXPECT_EQ(*wrongList.Item(0)->Words->Word(1), b);
   Preferances.TrainingFlags = saved;
 }

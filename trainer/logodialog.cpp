@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "colors.h"
 #include "controlbase.h"
@@ -19,12 +21,16 @@ constexpr int kHeight = 260;
 
 TZephLabel* RaisedLabel(QWidget* parent, const char* utf8Caption, TColor colour, int height) {
   auto* label = new TZephLabel(parent);
-  label->SetCaption(cp1251::FromUtf8(utf8Caption));
+  // Sized once, with its own font: measuring the caption in the default font
+  // first would cost a font lookup the splash never shows.
+  label->SetAutoSize(false);
   label->setFont(PlatformFont(QStringLiteral("Times New Roman"), height, true));
+  label->SetCaption(cp1251::FromUtf8(utf8Caption));
   label->SetFontColor(colour);
   label->SetTextStyle(tsRaised);
   label->SetAlignment(taCenter);
   label->SetTransparent(true);
+  label->SetAutoSize(true);
   label->setMinimumHeight(-height + 10);
   return label;
 }
@@ -98,20 +104,27 @@ TLogoDialog::TLogoDialog(QWidget* owner)
 
 void TLogoDialog::ShowAndPaint() {
   show();
-  repaint();
   // The loop does not run before the start-up event: let the window system
-  // map and draw the splash now.
+  // map the splash now; its exposure paints it.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Painted here only when the window system has not shown it yet, so the
+  // picture is drawn once.
+  if (windowHandle() == nullptr || !windowHandle()->isExposed()) repaint();
 }
 
-void TLogoDialog::paintEvent(QPaintEvent*) {
+void TLogoDialog::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   // The raised outer frame, then the lowered ring of the picture's panel.
   QRect r = rect();
   DrawSideRings(p, r, sdAll, clBtnHighlight, clBtnShadow, 2);
   QRect panel = LogoPanel->geometry().adjusted(-2, -2, 2, 2);
   DrawSideRings(p, panel, sdAll, clBtnShadow, clBtnHighlight, 2);
-  OnLogoPaint();
+  OnLogoPaint(e->region());
 }
 
-void TLogoDialog::OnLogoPaint() { LogoImage->update(); }
+void TLogoDialog::OnLogoPaint(const QRegion& painted) {
+  // Where the form's paint covers the picture, the picture is painted in the
+  // same pass; asking for another paint there would repaint it without end.
+  const QRect picture(LogoImage->mapTo(this, QPoint(0, 0)), LogoImage->size());
+  if (!painted.intersects(picture)) LogoImage->update();
+}

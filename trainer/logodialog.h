@@ -14,6 +14,10 @@ class TLogoPicture : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+
+ private:
+  // Repaints the picture whenever the form paints.
+  void OnLogoPaint(const QRegion& painted);
 };
 
 class TLogoDialog : public QWidget {
@@ -36,5 +40,5 @@ class TLogoDialog : public QWidget {
 
  private:
   // Repaints the picture whenever the form paints.
-  void OnLogoPaint();
+  void OnLogoPaint(const QRegion& painted);
 };

@@ -6,12 +6,14 @@
 #include "folders.h"
 #include "fontspec_qt.h"
 #include "mainform.h"
+#include "mainform_style.h"
 #include "quitsignals.h"
 
 int main(int argc, char** argv) {
   Application app(argc, argv);
   // The product's title. Not the display name: Qt would append that to every window's caption.
   app.setApplicationName(QStringLiteral("Lexorin 2005: Kavrel Software House"));
+  InstallTrainerStyle();
   InitTempFolder();
   InstallFontSubstitutions();
   // A missing file leaves the list empty; the dialog copes with that.

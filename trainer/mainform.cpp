@@ -393,7 +393,11 @@ void TMainForm::WMStartUp() {
       OnSelectTaskMenuItem();
     else
       TaskList.CurrentTask = -1;
-    NavigatorTreeViewChange(NavigatorTreeView->topLevelItem(0));
+    // Loading the dictionary showed its first node already; under the same
+    // task a second fill would show the same words and sample again.
+    QTreeWidgetItem* first = NavigatorTreeView->topLevelItem(0);
+    if (first == nullptr || first != shownNode_ || TaskList.CurrentTask != shownNodeTask_)
+      NavigatorTreeViewChange(first);
   } catch (...) {
     // The remaining steps are skipped without a message.
   }

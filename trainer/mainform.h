@@ -252,6 +252,10 @@ class TMainForm : public QMainWindow {
   bool startedUp_ = false;
   bool destroyed_ = false;
   bool fillingGrid_ = false;
+  // The node the grid and the pane show, and the task current when they were
+  // filled; nullptr when they show no node or another fill may have come since.
+  QTreeWidgetItem* shownNode_ = nullptr;
+  int32_t shownNodeTask_ = -1;
   // Back-off of a word whose sound exists but failed to play.
   int soundFailures_ = 0;
   int soundSkipTicks_ = 0;

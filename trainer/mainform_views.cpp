@@ -51,6 +51,7 @@ void TMainForm::ClearViews() {
   ZephDataStringsGrid->SetCaption(cp1251::FromUtf8("Содержимое раздела"));
   SampleRichEdit->clear();
   ShownSample = -1;
+  shownNode_ = nullptr;
   GridScrollBar->setEnabled(false);
   SetStatusText(cp1251::FromUtf8("Импортируйте или загрузите урок"));
   PendingSoundWord.clear();
@@ -63,6 +64,7 @@ void TMainForm::ClearViews() {
 }
 
 void TMainForm::NavigatorTreeViewChange(QTreeWidgetItem* node) {
+  shownNode_ = nullptr;
   TDictNode* record = TreeItemNode(node);
   if (record == nullptr) return;
   std::string caption;
@@ -100,6 +102,8 @@ void TMainForm::NavigatorTreeViewChange(QTreeWidgetItem* node) {
   FillDataGrid(DictTopics.NativeLanguage, DictTopics.ForeignLanguage, &ShownItems);
   ShownSample = -1;
   ShowItemSample(0);
+  shownNode_ = node;
+  shownNodeTask_ = TaskList.CurrentTask;
 
   const int32_t visible = ZephDataStringsGrid->VisibleRowCount();
   const int32_t rows = ZephDataStringsGrid->RowCount();

@@ -25,6 +25,7 @@
 #include "inifile.h"
 #include "logodialog.h"
 #include "mainform.h"
+#include "mainform_style.h"
 #include "mediaplayer.h"
 #include "messages.h"
 #include "preferences.h"
@@ -361,6 +362,50 @@ class MainFormTest : public QObject {
     QVERIFY(!form->PlugInsMainMenuItem->menuAction()->isVisible());
     QVERIFY(form->BothColumnsItem->isChecked());
     QCOMPARE(form->NativeFromCurrentItem->text(), QStringLiteral("С текущей позиции..."));
+  }
+
+  // The splash paints its picture with the form and then rests: a picture
+  // that asks for another paint each time it is painted keeps the loop busy.
+  void theSplashPaintsItsPictureAndRests() {
+    struct PaintCounter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    TLogoDialog splash;
+    splash.LogoImage->installEventFilter(&counter);
+    splash.ShowAndPaint();
+    QTRY_VERIFY(counter.paints > 0);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    const int settled = counter.paints;
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, settled);
+    // A paint of the form that misses the picture still brings it along.
+    splash.update(QRect(0, 0, 4, 4));
+    QTRY_VERIFY(counter.paints > settled);
+  }
+
+  // The overflow button's pictures are read late but are the style's own;
+  // every other picture comes from the style unchanged.
+  void theTrainerStyleGivesTheStylesPictures() {
+    TTrainerStyle style;
+    QStyle* base = style.baseStyle();
+    QVERIFY(base != nullptr);
+    for (QStyle::StandardPixmap sp : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                      QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_DialogOkButton}) {
+      const QIcon mine = style.standardIcon(sp);
+      const QIcon theirs = base->standardIcon(sp);
+      QVERIFY(!mine.isNull());
+      QCOMPARE(mine.actualSize(QSize(16, 16)), theirs.actualSize(QSize(16, 16)));
+      QCOMPARE(mine.pixmap(16, 16).toImage(), theirs.pixmap(16, 16).toImage());
+      // A copy made before the first drawing draws the same.
+      QIcon copy = style.standardIcon(sp);
+      QIcon detached = copy;
+      detached.detach();
+      QCOMPARE(detached.pixmap(16, 16).toImage(), theirs.pixmap(16, 16).toImage());
+    }
   }
 
   // ---- node changes

@@ -190,7 +190,7 @@ void TTreningResultDialog::OnSaveList() {
   if (results_.WrongList == nullptr) return;
   prompts::Request request{prompts::Kind::SaveFile, this, QStringLiteral("Сохранить в словарь"),
                            QStringLiteral("Пользовательские словари (*.utd)|*.utd"), QStringLiteral("utd"),
-                           QString()};
+                           QString::fromStdString(ProgramFolder() + "Data/")};
   const QString chosen = prompts::Ask(request);
   if (chosen.isEmpty()) return;
   TDictTopicsList dict;

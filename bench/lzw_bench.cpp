@@ -1,8 +1,14 @@
 // Speed of the container's LZW coder on real data in 31,999-byte blocks (speech
 // recorded with espeak-ng, dictionary text), against the system's `compress`
 // (ncompress) on the same bytes; the ratios are printed after the runs.
+//
+// The machine is shared, so one timing of each side can land in a busy moment
+// of one and a quiet one of the other. Each benchmark runs kRepetitions times,
+// the repetitions of all of them shuffled together, and a ratio compares the
+// best repetition of each side (the median ratio is printed too).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +34,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kBlock = 31999;
+constexpr int kRepetitions = 7;
 
 struct TDataSet {
   std::string name;
@@ -201,17 +208,29 @@ void BM_SystemExpand(benchmark::State& state, const TDataSet* s) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s->data.size()));
 }
 
-// Keeps the bytes per second of every run for the ratios.
+// Keeps the bytes per second of every repetition for the ratios.
 class TCollector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
       auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) speed[r.benchmark_name()] = it->second.value;
+      if (it != r.counters.end()) speed[r.run_name.function_name].push_back(it->second.value);
     }
   }
-  std::map<std::string, double> speed;
+  double Best(const std::string& name) const {
+    auto it = speed.find(name);
+    return it == speed.end() ? 0.0 : *std::max_element(it->second.begin(), it->second.end());
+  }
+  double Median(const std::string& name) const {
+    auto it = speed.find(name);
+    if (it == speed.end()) return 0.0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  std::map<std::string, std::vector<double>> speed;
 };
 
 }  // namespace
@@ -220,33 +239,44 @@ int main(int argc, char** argv) {
   TBench bench;
   g_bench = &bench;
   for (const TDataSet& s : bench.sets_) {
-    benchmark::RegisterBenchmark(("Compress/" + s.name).c_str(), BM_Compress, &s)->UseRealTime();
-    benchmark::RegisterBenchmark(("Expand/" + s.name).c_str(), BM_Expand, &s)->UseRealTime();
+    auto add = [&](const std::string& name, void (*fn)(benchmark::State&, const TDataSet*)) {
+      benchmark::RegisterBenchmark(name.c_str(), fn, &s)->UseRealTime()->MinTime(0.2)->Repetitions(kRepetitions);
+    };
+    add("Compress/" + s.name, BM_Compress);
+    add("Expand/" + s.name, BM_Expand);
     if (bench.haveCompress_) {
-      benchmark::RegisterBenchmark(("SystemCompress/" + s.name).c_str(), BM_SystemCompress, &s)->UseRealTime();
-      benchmark::RegisterBenchmark(("SystemExpand/" + s.name).c_str(), BM_SystemExpand, &s)->UseRealTime();
+      add("SystemCompress/" + s.name, BM_SystemCompress);
+      add("SystemExpand/" + s.name, BM_SystemExpand);
     }
   }
-  benchmark::Initialize(&argc, argv);
+  // The repetitions shuffled together (a flag given on the command line wins).
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int nargs = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&nargs, args.data());
   TCollector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   std::printf("\n%-6s %10s %12s %12s %12s %12s\n", "input", "bytes", "our size", "compress sz", "compress x",
               "expand x");
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   for (const TDataSet& s : bench.sets_) {
-    auto get = [&](const std::string& k) {
-      auto it = reporter.speed.find(k + "/" + s.name + "/real_time");
-      return it == reporter.speed.end() ? 0.0 : it->second;
-    };
-    const double c = get("Compress"), e = get("Expand"), sc = get("SystemCompress"), se = get("SystemExpand");
+    auto best = [&](const std::string& k) { return reporter.Best(k + "/" + s.name); };
+    auto median = [&](const std::string& k) { return reporter.Median(k + "/" + s.name); };
+    const double c = best("Compress"), e = best("Expand"), sc = best("SystemCompress"), se = best("SystemExpand");
     std::printf("%-6s %10zu %11.1f%% %11.1f%% %11.2fx %11.2fx\n", s.name.c_str(), s.data.size(),
                 100.0 * static_cast<double>(s.ourSize) / static_cast<double>(s.data.size()),
-                100.0 * static_cast<double>(s.compressSize) / static_cast<double>(s.data.size()), sc > 0 ? c / sc : 0.0,
-                se > 0 ? e / se : 0.0);
-    std::printf("       MB/s: ours compress %.1f, expand %.1f; compress(1) compress %.1f, expand %.1f\n", c / 1e6,
-                e / 1e6, sc / 1e6, se / 1e6);
+                100.0 * static_cast<double>(s.compressSize) / static_cast<double>(s.data.size()), ratio(c, sc),
+                ratio(e, se));
+    std::printf("       MB/s (best): ours compress %.1f, expand %.1f; compress(1) compress %.1f, expand %.1f\n",
+                c / 1e6, e / 1e6, sc / 1e6, se / 1e6);
+    std::printf("       median ratios: compress %.2fx, expand %.2fx\n",
+                ratio(median("Compress"), median("SystemCompress")), ratio(median("Expand"), median("SystemExpand")));
   }
-  std::printf("(x = our speed / compress speed on the same bytes; sizes are output / input)\n");
+  std::printf("(x = our speed / compress speed on the same bytes, best of %d shuffled repetitions each;\n"
+              " sizes are output / input)\n", kRepetitions);
   return 0;
 }

@@ -68,7 +68,8 @@ class TCompressClass : public TBaseDecoderClass {
  public:
   // Writes the compressed form of `length` bytes into `stream` from position 0.
   // False for a missing stream, an empty buffer (the stream then holds only the
-  // four zero bytes of Total) or a stream failure. One file per object.
+  // four zero bytes of Total) or a stream failure. One file per object; State
+  // holds the table the file left, and a second call starts from a fresh one.
   bool Compress(const void* buffer, int32_t length, TStream* stream);
   // Puts Total into the first four bytes and returns to the end.
   bool Finish(TStream& stream) override;
@@ -78,10 +79,10 @@ class TExpandClass : public TBaseDecoderClass {
  public:
   // Expands the stream image of `length` bytes into `stream` at its position.
   // Fails on a missing buffer or stream, fewer than 7 bytes, a wrong lead-in, a
-  // Total above 64,001, input that ends before Total bytes, or damaged codes that
-  // make a string of 4096 characters; what was expanded before a failure past
-  // the checks is still written. A Total of 0 or below gives nothing and true.
-  // One file per object.
+  // Total above 64,001 or input that ends before Total bytes; what was expanded
+  // before a failure past the checks is still written. A Total of 0 or below gives nothing and true.
+  // The expander builds its table in working storage of its own; State keeps
+  // the fresh table.
   bool Expand(const void* buffer, int32_t length, TStream* stream);
   bool Finish(TStream& stream) override;
 };

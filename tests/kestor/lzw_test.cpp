@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -40,6 +42,17 @@ struct TPlainTable {
     for (uint16_t s = LZWHash(p, c); s != 0xFFFF; s = st.Table[s].Next)
       if (st.Table[s].Char == c && st.Table[s].Prefix == p) return s;
     return -1;
+  }
+  // The slot Insert(p, c) would take.
+  uint16_t Place(uint16_t p, uint8_t c) const {
+    const TLZWEntry* t = st.Table;
+    uint16_t s = LZWHash(p, c);
+    if (!t[s].Used) return s;
+    uint16_t e = s;
+    while (t[e].Next != 0xFFFF) e = t[e].Next;
+    s = st.Count < 2048 ? (e + 131) & 0xFFF : st.LastSlot;
+    while (t[s].Used) s = (s + 1) & 0xFFF;
+    return s;
   }
   void Insert(uint16_t p, uint8_t c) {
     if (st.Count >= 4096) return;
@@ -94,7 +107,14 @@ Bytes PlainCompress(const Bytes& data) {
   return out;
 }
 
-Bytes PlainExpand(const Bytes& in) {
+// What the plain expander makes of a stream with a good lead-in: the bytes
+// decoded before the codes ran out (cut to Total), and whether Total was reached.
+// `sound` (when asked for) is how many bytes came before the first code the
+// coder could not have written (a slot neither in use nor the one its next entry
+// takes), where the plain expander stops; SIZE_MAX when there was none. Past
+// such a code a damaged stream gives garbage, which the plain and the fast
+// expander spell differently.
+Bytes PlainExpand(const Bytes& in, bool* ok = nullptr, size_t* sound = nullptr) {
   TPlainTable t;
   const int32_t total = GetInt32LE(in.data());
   auto code = [&](size_t k) -> int {
@@ -113,23 +133,35 @@ Bytes PlainExpand(const Bytes& in) {
   uint16_t a = static_cast<uint16_t>(code(0)), b = static_cast<uint16_t>(code(1));
   uint8_t f = 'Z';
   Bytes out;
+  if (sound) *sound = SIZE_MAX;
   for (size_t k = 2; static_cast<int32_t>(out.size()) < total; ++k) {
     t.Insert(a, f);
     a = b;
     int c = code(k);
-    if (c < 0) return {};
+    if (c < 0) {
+      if (ok) *ok = false;
+      return out;
+    }
     b = static_cast<uint16_t>(c);
     Bytes str;
     if (t.st.Table[b].Used) {
       str = spell(b);
     } else {
+      // Past a code the coder could not have written the table holds
+      // garbage, even loops of prefixes: stop there.
+      if (t.st.Count >= 4096 || b != t.Place(a, t.st.Table[a].Used ? spell(a)[0] : 0) || !t.st.Table[a].Used) {
+        if (sound) *sound = out.size();
+        if (ok) *ok = false;
+        return out;
+      }
       str = spell(a);
       str.push_back(str[0]);
     }
     f = str[0];
     out.insert(out.end(), str.begin(), str.end());
   }
-  out.resize(static_cast<size_t>(total));
+  out.resize(static_cast<size_t>(std::max(total, 0)));
+  if (ok) *ok = true;
   return out;
 }
 
@@ -286,6 +318,94 @@ TEST(LZW, SameBytesAsThePlainCoder) {
   }
 }
 
+// Inputs that fill the table and go on long after it is full, where the coder
+// parses the rest in parts side by side and joins them, and the expander copies
+// strings from the table it no longer changes.
+TEST(LZW, SameBytesAsThePlainCoderLongAfterTheTableIsFull) {
+  std::mt19937 rng(31);
+  auto random = [&](size_t n) { return testutil::RandomBytes(n, static_cast<uint32_t>(rng())); };
+  auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  // 16-bit samples of a quiet voice: silence, tones and noise.
+  Bytes speech;
+  for (int i = 0; speech.size() < 31999; ++i) {
+    const int phase = (i / 2500) % 3;
+    const int v = phase == 0 ? 0 : phase == 1 ? static_cast<int>(900 * std::sin(i / 5.0)) : static_cast<int>(rng() % 4000) - 2000;
+    speech.push_back(static_cast<uint8_t>(v));
+    speech.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  speech.resize(31999);
+  // Dictionary lines from a few hundred words: the table fills about halfway.
+  std::string lines;
+  const char* words[] = {"apple", "house", "river", "window", "teacher", "winter", "bread", "street", "quickly", "cold",
+                         "answer", "language", "evening", "garden", "kitchen", "bright", "quiet", "journey"};
+  while (lines.size() < 31999) {
+    lines += words[rng() % 18];
+    lines += '\t';
+    lines += words[rng() % 18];
+    lines += std::to_string(rng() % 1000);
+    lines += "\r\n";
+  }
+  lines.resize(31999);
+  // A run of x first enters x-strings up to 77 long; after the table is full a
+  // long run is parsed into them from any point, and parses started at
+  // different points keep their distance for the whole run.
+  const Bytes longRun = join({Bytes(3000, 'x'), random(4000), Bytes(24999, 'x')});
+  const Bytes block = random(4000);
+  struct Case {
+    const char* name;
+    Bytes data;
+  } cases[] = {
+      {"speech", speech},
+      {"dictionary lines", B(lines)},
+      {"x-strings after the fill", longRun},
+      {"the filling bytes again", join({block, block, block, block, block, block, block, Bytes(3999, 'q')})},
+      {"periodic after the fill", join({random(4500), Bytes(27499, 0)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int count = 0;
+    const Bytes packed = CompressBytes(c.data, nullptr, &count);
+    EXPECT_EQ(count, 4096);
+    ASSERT_EQ(packed, PlainCompress(c.data));
+    Bytes back;
+    EXPECT_TRUE(ExpandBytes(packed, back));
+    EXPECT_EQ(back, c.data);
+  }
+  // Random bytes fill the table after about 3,840; the lengths around that and
+  // a few hundred bytes further (where the rest is first cut in parts).
+  for (size_t n = 3800; n < 4500; n += 3) {
+    SCOPED_TRACE(n);
+    const Bytes data = random(n);
+    const Bytes packed = CompressBytes(data);
+    ASSERT_EQ(packed, PlainCompress(data));
+    Bytes back;
+    ASSERT_TRUE(ExpandBytes(packed, back));
+    ASSERT_EQ(back, data);
+  }
+}
+
+TEST(LZW, ACoderUsedAgainStartsFromAFreshTable) {
+  const Bytes first = testutil::RandomBytes(6000, 3), second = B("abababab");
+  TCompressClass c;
+  TMemoryStream out;
+  ASSERT_TRUE(c.Compress(first.data(), static_cast<int32_t>(first.size()), &out));
+  out.Clear();
+  ASSERT_TRUE(c.Compress(second.data(), static_cast<int32_t>(second.size()), &out));
+  EXPECT_EQ(out.Bytes(), CompressBytes(second));
+  EXPECT_EQ(c.State.Count, 256 + 6);
+  TExpandClass e;
+  for (const Bytes& data : {first, second}) {
+    const Bytes packed = CompressBytes(data);
+    TMemoryStream back;
+    ASSERT_TRUE(e.Expand(packed.data(), static_cast<int32_t>(packed.size()), &back));
+    EXPECT_EQ(back.Bytes(), data);
+  }
+}
+
 TEST(LZW, EmptyInputLeavesOnlyThePlaceholder) {
   TCompressClass c;
   TMemoryStream out;
@@ -350,6 +470,54 @@ TEST(LZW, DamagedStreamsFailCleanly) {
   EXPECT_FALSE(e.Expand(good.data(), static_cast<int32_t>(good.size()), nullptr));
 }
 
+// The fast expander's answer and bytes for a stream with a good lead-in against
+// the plain one's: all the same while the codes could have come from the coder,
+// the same bytes up to the first that could not.
+void ExpectLikeThePlainExpander(const Bytes& stream, bool ok, const Bytes& back) {
+  bool plainOk = false;
+  size_t sound = 0;
+  const Bytes plain = PlainExpand(stream, &plainOk, &sound);
+  if (sound == SIZE_MAX) {
+    EXPECT_EQ(ok, plainOk);
+    EXPECT_EQ(back, plain);
+  } else {
+    ASSERT_LE(sound, std::min(plain.size(), back.size()));
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(sound), back.begin()));
+  }
+}
+
+// Valid streams of real data with bytes changed, cut short or Total changed:
+// the fast expander makes the plain one's bytes as long as the codes are ones
+// the coder could have written, gives the same answer and never more than Total.
+TEST(LZW, DamagedValidStreamsExpandLikeThePlainCoder) {
+  std::mt19937 rng(99);
+  std::string text;
+  while (text.size() < 12000) text += "apple\tyabloko\t[ae-pl]\tAn apple a day keeps the doctor away.\r\n";
+  const Bytes sources[] = {B(text), testutil::RandomBytes(9000, 5)};
+  for (const Bytes& data : sources) {
+    const Bytes good = CompressBytes(data);
+    for (int i = 0; i < 150; ++i) {
+      Bytes b = good;
+      switch (i % 3) {
+        case 0:
+          for (int k = 0; k < 3; ++k) b[7 + rng() % (b.size() - 7)] = static_cast<uint8_t>(rng());
+          break;
+        case 1:
+          b.resize(7 + rng() % (b.size() - 7));
+          break;
+        default:
+          PutInt32LE(b.data(), static_cast<int32_t>(rng() % 20000));
+          break;
+      }
+      SCOPED_TRACE(i);
+      Bytes back;
+      const bool ok = ExpandBytes(b, back);
+      ExpectLikeThePlainExpander(b, ok, back);
+      ASSERT_LE(back.size(), static_cast<size_t>(GetInt32LE(b.data())));
+    }
+  }
+}
+
 TEST(LZW, TotalOfZeroOrBelowGivesNothing) {
   for (int32_t t : {0, -5}) {
     Bytes b = {0, 0, 0, 0, 0xF8, 0xCF, 0x9A};
@@ -375,7 +543,12 @@ TEST(LZW, RandomCodeStreamsAfterAGoodLeadIn) {
     if (total > 64001) {
       ASSERT_FALSE(ok);
       ASSERT_TRUE(back.empty());
-    } else if (ok) {
+      continue;
+    }
+    // The same bytes as the plain expander as far as the codes could have
+    // been written by the coder, and the same answer.
+    ExpectLikeThePlainExpander(b, ok, back);
+    if (ok) {
       ASSERT_EQ(back.size(), static_cast<size_t>(total < 0 ? 0 : total));
     } else {
       ASSERT_LT(back.size(), static_cast<size_t>(total));

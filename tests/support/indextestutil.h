@@ -42,9 +42,11 @@ inline QString IndexText(const TDataIndex* index, bool tags) {
   QString out;
   for (int i = 0; index != nullptr && i < index->Count(); ++i) {
     const TDataIndexEntry* e = index->Get(i);
-    std::string entry = cp1251::ToUtf8(e->Topic) + "/" + cp1251::ToUtf8(e->Group) + "/" + cp1251::ToUtf8(e->SubGroup);
-    if (tags) entry += "/" + std::to_string(e->Tag);
-    out += QString::fromStdString(entry + ";");
+    QString entry = QString::fromStdString(cp1251::ToUtf8(e->Topic)) + '/' +
+                    QString::fromStdString(cp1251::ToUtf8(e->Group)) + '/' +
+                    QString::fromStdString(cp1251::ToUtf8(e->SubGroup));
+    if (tags) entry += '/' + QString::number(e->Tag);
+    out += entry + ';';
   }
   return out;
 }

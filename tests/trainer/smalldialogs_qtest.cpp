@@ -46,8 +46,6 @@ using testutil::Click;
 using testutil::Prompts;
 using testutil::WhenModal;
 
-std::string U(const char* utf8) { return cp1251::FromUtf8(utf8); }
-
 std::string Text(const testutil::Bytes& b) { return std::string(b.begin(), b.end()); }
 
 QString Dump(const TDataIndex& index) { return testutil::IndexText(&index, false); }

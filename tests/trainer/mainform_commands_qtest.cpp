@@ -26,6 +26,7 @@
 #include "stream.h"
 #include "stringgrid.h"
 #include "tasks.h"
+#include "silentplayer.h"
 #include "testutil.h"
 #include "trainerpaths.h"
 #include "trainrun.h"
@@ -35,16 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string U(const char* utf8) { return cp1251::FromUtf8(utf8); }
-
-class TSilentPlayer : public TMediaPlayer {
- public:
-  TMPModes Mode() override { return TMPModes::mpStopped; }
-  void Close() override {}
-  void SetFileName(const std::string&) override {}
-  void SetWait(bool) override {}
-  bool Open() override { return true; }
-  bool Play() override { return true; }
-};
 
 struct Box {
   messages::Kind kind;

@@ -24,6 +24,7 @@
 #include "stringgrid.h"
 #include "trainingdialog.h"
 #include "trainrun.h"
+#include "silentplayer.h"
 #include "zephlabel.h"
 
 namespace {
@@ -120,15 +121,10 @@ std::string Answer(const TTrainDataList& l, int block, int entry) {
   return l.BlockAt(block)->Block->Entry(entry)->Answer.str();
 }
 
-class TRecordingPlayer : public TMediaPlayer {
+class TRecordingPlayer : public TSilentPlayer {
  public:
   std::vector<std::string> files;
-  TMPModes Mode() override { return TMPModes::mpStopped; }
-  void Close() override {}
   void SetFileName(const std::string& p) override { files.push_back(p); }
-  void SetWait(bool) override {}
-  bool Open() override { return true; }
-  bool Play() override { return true; }
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The container against a plain folder: 10,000 files of a few kilobytes packed
 // into one container and written as loose files, then 1,000 of them opened and
 // read from each (page cache warm in both); the ratios are printed after the runs.
+// The expansion alone of the same 1,000 stored (compressed) files shows what of
+// a read is the container's own work. A session that rewrites 100 files of a
+// copy of the container and closes it gives the cost of committing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,7 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "basickestor.h"
 #include "kestor.h"
+#include "lzw.h"
 #include "testutil.h"
 
 namespace {
@@ -47,6 +52,7 @@ struct TSetup {
     if (!mkdtemp(templ.data())) std::abort();
     dir = templ;
     container = (dir / "Zarnok.dat").string();
+    copy = (dir / "Copy.dat").string();
     folder = dir / "SOUND";
     fs::create_directory(folder);
     std::mt19937 rng(1);
@@ -70,6 +76,17 @@ struct TSetup {
     createFolder = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (const Bytes& b : bodies) total += b.size();
     for (int i : picks) readBytes += bodies[i].size();
+    // The stored bytes of the picked files, read from the chains directly.
+    auto k = TBasicKestor::Open(container);
+    const TVolumeRecord* v = k->Volumes.FindVolume("SOUND");
+    for (int i : picks) {
+      const TFileRecord* f = v ? v->Files.FindFile(Name(i)) : nullptr;
+      Bytes b;
+      if (!f || f->StoredSize <= 0 || !k->Accessor->ReadChain(f->FirstCluster, f->StoredSize, b)) std::abort();
+      stored.push_back(std::move(b));
+    }
+    k->Close();
+    fs::copy_file(container, copy);
   }
   ~TSetup() {
     DFFreeLibrary();
@@ -77,9 +94,10 @@ struct TSetup {
     fs::remove_all(dir, ec);
   }
   fs::path dir, folder;
-  std::string container;
+  std::string container, copy;
   std::vector<Bytes> bodies;
   std::vector<int> picks;
+  std::vector<Bytes> stored;  // of each pick, in order
   double createContainer = 0, createFolder = 0;
   size_t total = 0, readBytes = 0;
 };
@@ -133,6 +151,41 @@ void BM_FolderRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g->readBytes));
 }
 
+// One session on the copy: 100 of the picked files rewritten (their bodies in
+// turn with a neighbour's, so every session changes them), then the close.
+void BM_RewriteAndClose(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    const int32_t h = DFOpenDFFile(g->copy.c_str());
+    for (int j = 0; j < 100; ++j) {
+      const int i = g->picks[j];
+      const Bytes& body = g->bodies[(i + round) % kFiles];
+      const int32_t id = DFOpenFile(h, ("SOUND:" + Name(i)).c_str());
+      int32_t done = 0;
+      if (id < 0 || DFWriteFile(h, id, body.data(), static_cast<int32_t>(body.size()), &done) != 0 ||
+          DFSetEndOfFile(h, id) != 0 || DFCloseFile(h, id) != 0)
+        state.SkipWithError("rewrite failed");
+    }
+    if (DFCloseDFFile(h) != 0) state.SkipWithError("close failed");
+    ++round;
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+
+// The expansion alone of what the container read above holds for the same files.
+void BM_PureExpand(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Bytes& b : g->stored) {
+      TExpandClass e;
+      TMemoryStream out;
+      if (!e.Expand(b.data(), static_cast<int32_t>(b.size()), &out)) state.SkipWithError("expansion failed");
+      benchmark::DoNotOptimize(out.Bytes().data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRead);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g->readBytes));
+}
+
 class TCollector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -150,6 +203,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ContainerOpenAndRead", BM_ContainerOpenAndRead)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("ContainerRead", BM_ContainerRead)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("FolderRead", BM_FolderRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("PureExpand", BM_PureExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("RewriteAndClose", BM_RewriteAndClose)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   TCollector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -167,5 +222,7 @@ int main(int argc, char** argv) {
     std::printf("read 1000, time container / folder: open+read %.2fx, read in an open container %.2fx\n",
                 t("ContainerOpenAndRead") / folder, t("ContainerRead") / folder);
   }
+  if (t("PureExpand") > 0)
+    std::printf("read 1000 in an open container / their expansion alone: %.2fx\n", t("ContainerRead") / t("PureExpand"));
   return 0;
 }

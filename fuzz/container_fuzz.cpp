@@ -3,7 +3,9 @@
 //   up to 16 operations until a byte 0xFF: op & 3 = 0 volume "V<n>", 1 file "V<n>:F<m>"
 //     written with (next byte) * 130 bytes, 2 that file cut to half, 3 nothing
 //   then damage, 4 bytes each: offset (3 bytes, modulo the image size), value
-// Opening must succeed or fail cleanly; without damage every file must read back.
+// Opening must succeed or fail cleanly; without damage every file must read back,
+// and the image a session leaves has every whole cluster on exactly one chain or
+// on the free table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +60,46 @@ bool ReadWhole(TBasicKestor& k, const std::string& path, Bytes& out) {
   return ok;
 }
 
+int32_t At32(const Bytes& b, size_t at) { return GetInt32LE(b.data() + at); }
+
+// Aborts unless every whole cluster of `img` is on one chain that the directory
+// names (reached once) or on the free table, and never on both.
+void CheckClusters(const Bytes& img) {
+  const size_t whole = (img.size() - kKestorHeaderSize) / kClasterSize;
+  std::vector<int> reached(whole, 0), listed(whole, 0);
+  auto walk = [&](int32_t n) {
+    Bytes data;
+    while (n >= 0 && static_cast<size_t>(n) < whole && At32(img, TClasterManager::ClusterOffset(n)) == n) {
+      const size_t at = static_cast<size_t>(TClasterManager::ClusterOffset(n));
+      if (reached[static_cast<size_t>(n)]++) std::abort();  // on two chains
+      const int32_t used = At32(img, at + 4);
+      if (used > 0 && used <= kClasterDataSize) data.insert(data.end(), img.begin() + at + 16, img.begin() + at + 16 + used);
+      n = At32(img, at + 12);
+    }
+    return data;
+  };
+  const Bytes dir = walk(At32(img, kHeaderDirFirst));
+  if (static_cast<int32_t>(dir.size()) != At32(img, kHeaderDirLength)) std::abort();
+  size_t p = 4;
+  for (int32_t v = At32(dir, 0); v > 0; --v) {
+    p += kVolumeRecordSize;
+    const int32_t files = At32(dir, p);
+    p += 4;
+    for (int32_t f = 0; f < files; ++f, p += kFileRecordSize) walk(At32(dir, p + 256));
+  }
+  int32_t entries = 0;
+  for (; entries < kFreeTableEntries; ++entries) {
+    const int32_t n = At32(img, kHeaderRecordSize + 4 * static_cast<size_t>(entries));
+    if (n < 0) break;
+    if (static_cast<size_t>(n) >= whole || reached[static_cast<size_t>(n)] || listed[static_cast<size_t>(n)]++)
+      std::abort();
+  }
+  // Nothing is lost while the table has room for every free cluster.
+  if (entries < kFreeTableEntries)
+    for (size_t n = 0; n < whole; ++n)
+      if (!reached[n] && !listed[n]) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (k.Close() != 0) std::abort();
     image = s->Bytes();
   }
+  CheckClusters(image);
 
   bool damaged = false;
   while (in.Left() >= 4) {
@@ -142,8 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         k.CloseFile(id);
       }
     }
-    k.Close();
+    const int32_t closed = k.Close();
     result = s->Bytes();
+    if (!damaged && closed != 0) std::abort();
   } catch (const EStreamError&) {
     if (!damaged) std::abort();
     return 0;
@@ -158,6 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string p = k.Volumes.Get(0)->Name + ":NEW";
       if (!damaged && (!ReadWhole(k, p, got) || got != Pattern(5000, 3))) std::abort();
     }
+    // The open put every cluster nothing reaches on the free list.
+    if (k.Close() != 0) std::abort();
+    if (k.Accessor->Manager.Dirty && !k.Accessor->SaveFreeList()) std::abort();
+    if (!damaged) CheckClusters(s->Bytes());
   } catch (const EStreamError&) {
     if (!damaged) std::abort();
   }

@@ -48,14 +48,15 @@ int32_t TActiveFile::Flush() {
     const int32_t length = static_cast<int32_t>(stored->size());
     bool ok = true;
     int32_t first = Rec.FirstCluster;
+    // A chain that did not read is left alone (nothing may rely on its links);
+    // the next open finds its clusters unused.
+    if (chainLost_) first = -1;
     if (length == 0) {
       // No chain holds an empty string: an empty file has none.
-      if (first >= 0 && !chainLost_) ok = Accessor->DeleteChain(first);
+      if (first >= 0) ok = Accessor->DropChain(first);
       if (ok) first = -1;
-    } else if (first >= 0 && !chainLost_) {
-      ok = Accessor->RewriteChain(first, stored->data(), length);
     } else {
-      ok = Accessor->WriteNewChain(first, stored->data(), length);
+      ok = Accessor->StoreChain(first, stored->data(), length);
     }
     if (!ok) return -5;
     Rec.FirstCluster = first;

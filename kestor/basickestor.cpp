@@ -1,7 +1,6 @@
 #include "basickestor.h"
 
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "claster.h"
@@ -45,16 +44,28 @@ TBasicKestor::TBasicKestor(std::unique_ptr<TKestorAccessor> accessor, bool fresh
   if (!Accessor->ReadHeaderRecord(Header)) throw EStreamError("Stream read error");
   if (fresh) {
     Modified = true;
+    // Every cluster of a new file is known: its list needs no checks.
+    Accessor->Manager.Verified = true;
     PutInt32LE(Header + kHeaderDirFirst, -1);
     const uint8_t empty[4] = {0, 0, 0, 0};
     int32_t first = -1;
     if (!Accessor->WriteNewChain(first, empty, 4)) throw EStreamError("Stream write error");
     PutInt32LE(Header + kHeaderDirFirst, first);
     PutInt32LE(Header + kHeaderDirLength, 4);
-    if (!Accessor->WriteHeaderRecord(Header)) throw EStreamError("Stream write error");
+    // The header on disk keeps its fresh "no directory" until the first close
+    // writes the real one, so the empty directory's chain is not named on disk
+    // and the close may write it in place: a container stopped before that
+    // opens empty.
   } else {
-    LoadDirectory();
-    DropStaleChains();
+    std::vector<int32_t> dirClusters;
+    LoadDirectory(dirClusters);
+    SweepClusters(dirClusters);
+    if (dirClusters.empty()) {
+      // No directory was read: its place must not be taken for a chain to reuse.
+      PutInt32LE(Header + kHeaderDirFirst, -1);
+    } else {
+      diskDirFirst_ = DirFirst();
+    }
   }
 }
 
@@ -62,48 +73,110 @@ TBasicKestor::~TBasicKestor() {
   if (!closed_) WriteBack();
 }
 
-void TBasicKestor::LoadDirectory() {
+void TBasicKestor::LoadDirectory(std::vector<int32_t>& clusters) {
   const int32_t first = DirFirst(), length = DirLength();
   if (length <= 0 || first < 0) return;
   // Opening a directory that does not read as empty would later write that empty
   // directory over the real one: it fails instead.
   std::vector<uint8_t> bytes;
-  if (!Accessor->ReadChain(first, length, bytes)) throw EStreamError("Stream read error");
+  if (!Accessor->ReadChain(first, length, bytes, &clusters)) throw EStreamError("Stream read error");
   TMemoryStream s(std::move(bytes));
   if (!Volumes.LoadFromStream(s) || s.Remaining() != 0) throw EStreamError("General stream error");
 }
 
 // A program stopped before its last close leaves a directory whose records can
-// name clusters freed or reused since; such a record keeps no chain, so two files
-// never come to share one.
-void TBasicKestor::DropStaleChains() {
-  std::unordered_set<int32_t> taken;
-  if (DirFirst() >= 0) taken.insert(DirFirst());
+// name clusters freed or reused since: such a record keeps no chain, so two
+// files never come to share one. It also leaves clusters that nothing reaches
+// (written for a directory that was never switched to, or freed but not yet
+// listed): they join the free list, so no space is lost for good. Listed
+// numbers that a chain reaches, repeat, or lie past the last whole cluster go.
+void TBasicKestor::SweepClusters(const std::vector<int32_t>& dirClusters) {
+  TStream& stream = *Accessor->Stream;
+  TClasterManager& manager = Accessor->Manager;
+  const int64_t whole = TClasterManager::WholeClusters(stream.Size());
+  std::vector<uint8_t> reached(static_cast<size_t>(whole), 0);
+  for (int32_t n : dirClusters)
+    if (n >= 0 && n < whole) reached[static_cast<size_t>(n)] = 1;
   for (int32_t v = 0; v < Volumes.Count(); ++v) {
     TFilesList& files = Volumes.Get(v)->Files;
     for (int32_t i = 0; i < files.Count(); ++i) {
       TFileRecord* r = files.Get(i);
-      if (r->FirstCluster < 0) continue;
-      bool good = false;
-      try {
-        const TClasterHeader h = ReadClasterHeader(*Accessor->Stream, r->FirstCluster);
-        good = h.Number == r->FirstCluster && h.Prev == -1;
-      } catch (const EStreamError&) {
+      int32_t n = r->FirstCluster;
+      if (n < 0) continue;
+      bool good = n < whole && !reached[static_cast<size_t>(n)];
+      TClasterHeader h;
+      if (good) {
+        try {
+          h = ReadClasterHeader(stream, n);
+          good = h.Number == n && h.Prev == -1;
+        } catch (const EStreamError&) {
+          good = false;
+        }
       }
-      if (!good || !taken.insert(r->FirstCluster).second) r->FirstCluster = -1;
+      if (!good) {
+        r->FirstCluster = -1;
+        continue;
+      }
+      Accessor->NameOnDisk(n);
+      // The chain's clusters, up to the first that is not what its link says.
+      while (true) {
+        reached[static_cast<size_t>(n)] = 1;
+        n = h.Next;
+        if (n < 0 || n >= whole || reached[static_cast<size_t>(n)]) break;
+        try {
+          h = ReadClasterHeader(stream, n);
+        } catch (const EStreamError&) {
+          break;
+        }
+        if (h.Number != n) break;
+      }
     }
   }
+  std::vector<uint8_t> listed(static_cast<size_t>(whole), 0);
+  std::vector<int32_t> list;
+  bool changed = false;
+  for (int32_t i = 0; i < manager.Count(); ++i) {
+    const int32_t n = manager.At(i);
+    if (n < 0 || n >= whole || reached[static_cast<size_t>(n)] || listed[static_cast<size_t>(n)]) {
+      changed = true;
+      continue;
+    }
+    listed[static_cast<size_t>(n)] = 1;
+    list.push_back(n);
+  }
+  for (int64_t n = 0; n < whole; ++n)
+    if (!reached[static_cast<size_t>(n)] && !listed[static_cast<size_t>(n)]) {
+      list.push_back(static_cast<int32_t>(n));
+      changed = true;
+    }
+  if (changed) {
+    manager.Clear();
+    for (int32_t n : list) manager.Release(n);
+    manager.Dirty = true;
+  }
+  manager.Verified = true;
 }
 
+bool TBasicKestor::HeaderNames(int32_t first, int32_t length) {
+  uint8_t header[kHeaderRecordSize];
+  return Accessor->ReadHeaderRecord(header) && GetInt32LE(header + kHeaderDirFirst) == first &&
+         GetInt32LE(header + kHeaderDirLength) == length;
+}
+
+// The new directory goes to clusters nothing on disk names, one header write
+// switches to it, and only then are the old directory and the chains that only
+// it named freed: a stop at any point leaves the old container or the new one.
 bool TBasicKestor::WriteBack() {
   if (!Modified) return true;
   TMemoryStream dir;
   if (!Volumes.SaveToStream(dir)) return false;
   const auto& bytes = dir.Bytes();
   const int32_t length = static_cast<int32_t>(bytes.size());
-  int32_t first = DirFirst();
-  // The header names the new directory only once its chain is whole.
-  if (first < 0 || !Accessor->RewriteChain(first, bytes.data(), length)) {
+  const int32_t old = DirFirst();
+  const bool oldOnDisk = old >= 0 && old == diskDirFirst_;
+  int32_t first = old;
+  // A directory chain made since the open (a new container's) is written in place.
+  if (first < 0 || oldOnDisk || !Accessor->RewriteChain(first, bytes.data(), length)) {
     int32_t made = -1;
     if (!Accessor->WriteNewChain(made, bytes.data(), length)) return false;
     first = made;
@@ -112,9 +185,22 @@ bool TBasicKestor::WriteBack() {
   std::memcpy(header, Header, sizeof header);
   PutInt32LE(header + kHeaderDirFirst, first);
   PutInt32LE(header + kHeaderDirLength, length);
-  if (!Accessor->WriteHeaderRecord(header)) return false;
+  // A write that reports failure may still have put the two fields down.
+  if (!Accessor->WriteHeaderRecord(header) && !HeaderNames(first, length)) return false;
   std::memcpy(Header, header, sizeof header);
   Modified = false;
+  std::vector<int32_t> gone;
+  gone.swap(Accessor->Superseded);
+  if (oldOnDisk && old != first) gone.push_back(old);
+  Accessor->ReleaseChains(gone);
+  if (Accessor->Manager.Dirty) Accessor->SaveFreeList();
+  // The directory on disk is this one now.
+  Accessor->ForgetOnDisk();
+  for (int32_t v = 0; v < Volumes.Count(); ++v) {
+    const TFilesList& files = Volumes.Get(v)->Files;
+    for (int32_t i = 0; i < files.Count(); ++i) Accessor->NameOnDisk(files.Get(i)->FirstCluster);
+  }
+  diskDirFirst_ = first;
   return true;
 }
 
@@ -141,7 +227,7 @@ int32_t TBasicKestor::CreateFile(std::string_view path) {
   if (v->Files.Find(&name, index)) {
     // The new file replaces the old one, whose clusters go back to the free list.
     TFileRecord* old = v->Files.Get(index);
-    if (old->FirstCluster >= 0) Accessor->DeleteChain(old->FirstCluster);
+    if (old->FirstCluster >= 0) Accessor->DropChain(old->FirstCluster);
     v->Files.DeleteAt(index);
   }
   auto rec = std::make_unique<TFileRecord>();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "activefile.h"
 #include "directory.h"
@@ -33,9 +34,9 @@ class TBasicKestor {
   TBasicKestor(const TBasicKestor&) = delete;
   TBasicKestor& operator=(const TBasicKestor&) = delete;
 
-  // Writes the directory back when it changed: 0, or -5 when that failed (the
-  // header then still names the old directory). Open files are dropped unwritten
-  // when the object goes.
+  // Writes the directory back when it changed: 0, or -5 exactly when the header
+  // still names the old directory (which then still finds every file as it was
+  // at the open). Open files are dropped unwritten when the object goes.
   int32_t Close();
 
   int32_t CreateVolume(std::string_view name);
@@ -63,8 +64,10 @@ class TBasicKestor {
   bool Modified = false;
 
  private:
-  void LoadDirectory();
-  void DropStaleChains();
+  void LoadDirectory(std::vector<int32_t>& clusters);
+  void SweepClusters(const std::vector<int32_t>& dirClusters);
+  bool HeaderNames(int32_t first, int32_t length);
   bool WriteBack();
   bool closed_ = false;
+  int32_t diskDirFirst_ = -1;  // the directory chain the header on disk names, or -1
 };

@@ -1,5 +1,6 @@
 #include "claster.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "clastermanager.h"
@@ -33,14 +34,25 @@ bool TClaster::Read(int32_t n, TStream& stream) {
   if (n < 0) return false;
   Number = n;
   try {
-    Header = ReadClasterHeader(stream, n);
-    if (Header.Number != n || Header.Used > kClasterDataSize) {
+    // Header and data in one transfer.
+    uint8_t b[kClasterSize];
+    if (stream.Seek(TClasterManager::ClusterOffset(n), TSeekOrigin::soBeginning) < 0) {
+      Reset();
+      return false;
+    }
+    const int64_t got = stream.Read(b, kClasterSize);
+    if (got < kClasterHeaderSize) {
+      Reset();
+      return false;
+    }
+    Header = TClasterHeader{GetInt32LE(b), GetInt32LE(b + 4), GetInt32LE(b + 8), GetInt32LE(b + 12)};
+    if (Header.Number != n || Header.Used > kClasterDataSize || got < kClasterHeaderSize + std::max(Header.Used, 0)) {
       Reset();
       return false;
     }
     if (Header.Used > 0) {
       Data = std::make_unique<uint8_t[]>(kClasterDataSize);
-      stream.ReadBuffer(Data.get(), Header.Used);
+      std::memcpy(Data.get(), b + kClasterHeaderSize, static_cast<size_t>(Header.Used));
     }
     return true;
   } catch (const EStreamError&) {
@@ -76,7 +88,8 @@ bool TClaster::WriteAll(TStream& stream) {
     stream.WriteBuffer(b, kClasterSize);
     return true;
   } catch (const EStreamError&) {
-    if (sizeBefore >= 0 && sizeBefore <= offset) stream.SetSize(sizeBefore);
+    // A cut-short tail (this one, or one found before it) goes.
+    if (sizeBefore >= 0 && sizeBefore < offset + kClasterSize) stream.SetSize(std::min(sizeBefore, offset));
     return false;
   }
 }

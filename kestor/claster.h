@@ -45,8 +45,8 @@ class TClaster {
   // Writes the header at the cluster's offset, with header Number set to Number.
   bool WriteHeader(TStream& stream);
   // Writes header and data in one transfer; fails without data. When the write
-  // was extending the file and failed part-way, the file is cut back to where it
-  // ended, so a later allocation from the end still finds it cluster-aligned.
+  // was extending the file and failed part-way, the file is cut back to its last
+  // whole cluster, so a later allocation from the end finds it aligned.
   bool WriteAll(TStream& stream);
   // Resets the cluster and writes the freed header at its offset.
   bool MarkFree(TStream& stream);

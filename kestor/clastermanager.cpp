@@ -15,16 +15,23 @@ bool LooksFree(TStream& stream, int32_t n) {
 
 }  // namespace
 
-int32_t TClasterManager::Allocate(TStream& stream) {
+int32_t TClasterManager::TakeListed(TStream& stream) {
   while (Count() > 0) {
     const int32_t n = At(0);
     DeleteAt(0);
     Dirty = true;
-    if (LooksFree(stream, n)) return n;
+    if (Verified || LooksFree(stream, n)) return n;
   }
-  const int64_t x = stream.Size() - kKestorHeaderSize;
-  if (x < 0 || x % kClasterSize != 0 || x / kClasterSize > INT32_MAX) return -1;
-  return static_cast<int32_t>(x / kClasterSize);
+  return -1;
+}
+
+int32_t TClasterManager::Allocate(TStream& stream) {
+  const int32_t listed = TakeListed(stream);
+  if (listed >= 0) return listed;
+  const int64_t size = stream.Size();
+  if (size < kKestorHeaderSize) return -1;
+  const int64_t n = WholeClusters(size);
+  return n > INT32_MAX ? -1 : static_cast<int32_t>(n);
 }
 
 bool TClasterManager::Release(int32_t n) {

@@ -21,11 +21,18 @@ class TClasterManager : public TBaseArray {
   int32_t At(int32_t index) const { return *static_cast<int32_t*>(GetItem(index)); }
 
   // The cluster to use next, or -1. A listed number is handed out only when its
-  // header reads back and does not claim the cluster for a chain; other entries
-  // are dropped, so two chains never share a cluster. Without a usable entry the
-  // answer is the cluster just past the end, when the file ends on a cluster
-  // boundary. Taking from the list sets Dirty; taking from the end does not.
+  // header reads back and does not claim the cluster for a chain (or, once the
+  // list is Verified, as it stands); other entries are dropped, so two chains
+  // never share a cluster. Without a usable entry the answer is the cluster just
+  // past the last whole one: a partial cluster at the end (a write cut short) is
+  // written over. Taking from the list sets Dirty; taking from the end does not.
   int32_t Allocate(TStream& stream);
+  // The first usable listed number (taken out of the list), or -1 when none is left.
+  int32_t TakeListed(TStream& stream);
+  // The number of whole clusters in a file of `size` bytes.
+  static int64_t WholeClusters(int64_t size) {
+    return size < kKestorHeaderSize ? 0 : (size - kKestorHeaderSize) / kClasterSize;
+  }
   // File offset of cluster n.
   static constexpr int64_t ClusterOffset(int32_t n) {
     return kKestorHeaderSize + static_cast<int64_t>(n) * kClasterSize;
@@ -39,4 +46,7 @@ class TClasterManager : public TBaseArray {
   bool LoadTable(const uint8_t* table);
 
   bool Dirty = false;  // changed since the last save to the header
+  // Set once every entry has been checked against every chain of the container
+  // (at open): entries then need no look at their clusters.
+  bool Verified = false;
 };

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 bool TBaseClastersSet::Load(int32_t first, TStream& stream) {
   Clear();
   if (first < 0) return false;
-  // Every cluster the file can hold, partial last one included; a chain visits
-  // each at most once.
-  const int64_t size = stream.Size();
-  const int64_t limit = size < kKestorHeaderSize ? 0 : (size - kKestorHeaderSize + kClasterSize - 1) / kClasterSize;
+  // Every whole cluster of the file; a chain visits each at most once. A partial
+  // cluster at the end was cut short while being written, so no chain holds it.
+  const int64_t limit = TClasterManager::WholeClusters(stream.Size());
   std::vector<bool> seen(static_cast<size_t>(limit), false);
   int32_t n = first;
   while (n >= 0) {
@@ -33,20 +33,67 @@ bool TBaseClastersSet::Load(int32_t first, TStream& stream) {
 bool TBaseClastersSet::Save(TStream& stream, TClasterManager& manager, int32_t& first) {
   first = -1;
   if (Count() == 0) return false;
+  // Numbers first (listed ones, then past the end in order), so that every cluster
+  // is written once, whole and with its links: a chain on disk is never seen with
+  // its links half made. A chain that is new as a whole gives back every cluster
+  // it took when it fails, since nothing names them.
+  bool fresh = true;
+  std::unordered_set<int32_t> inSet;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (Get(i)->Number >= 0) {
+      inSet.insert(Get(i)->Number);
+      fresh = false;
+    }
+  std::vector<int32_t> listed;  // taken from the list here, returned when left unwritten
+  int64_t end = -1;
+  auto giveBack = [&](int32_t from) {
+    for (int32_t j = from; j < Count(); ++j)
+      if (std::find(listed.begin(), listed.end(), Get(j)->Number) != listed.end()) manager.Release(Get(j)->Number);
+  };
   for (int32_t i = 0; i < Count(); ++i) {
     TClaster* c = Get(i);
-    if (c->Number < 0) {
-      c->Number = manager.Allocate(stream);
-      if (c->Number < 0) return false;
+    if (c->Number >= 0) continue;
+    int32_t n = manager.TakeListed(stream);
+    while (n >= 0 && inSet.count(n)) n = manager.TakeListed(stream);
+    if (n >= 0) {
+      listed.push_back(n);
+    } else {
+      if (end < 0) {
+        const int64_t size = stream.Size();
+        if (size < kKestorHeaderSize) {
+          giveBack(0);
+          return false;
+        }
+        end = TClasterManager::WholeClusters(size);
+      }
+      while (end <= INT32_MAX && inSet.count(static_cast<int32_t>(end))) ++end;
+      if (end > INT32_MAX) {
+        giveBack(0);
+        return false;
+      }
+      n = static_cast<int32_t>(end++);
     }
-    if (i == 0) first = c->Number;
-    if (!c->WriteAll(stream)) return false;
+    c->Number = n;
+    inSet.insert(n);
   }
+  first = Get(0)->Number;
   for (int32_t i = 0; i < Count(); ++i) {
     TClaster* c = Get(i);
     c->Header.Prev = i > 0 ? Get(i - 1)->Number : -1;
     c->Header.Next = i + 1 < Count() ? Get(i + 1)->Number : -1;
-    if (!c->WriteHeader(stream)) return false;
+    if (!c->WriteAll(stream)) {
+      if (fresh) {
+        // Written ones are whole clusters of the file; one cut back from the end is not.
+        const int64_t whole = TClasterManager::WholeClusters(stream.Size());
+        for (int32_t j = 0; j < Count(); ++j) {
+          const int32_t n = Get(j)->Number;
+          if (n < whole && (j < i || std::find(listed.begin(), listed.end(), n) != listed.end())) manager.Release(n);
+        }
+      } else {
+        giveBack(i);
+      }
+      return false;
+    }
   }
   return true;
 }

@@ -12,11 +12,12 @@ class TBaseClastersSet : public TOwningArray<TClaster> {
  public:
   // Reads the chain that starts at `first`, following Next. Fails (and holds
   // nothing) when a cluster does not read, when the chain comes back to a cluster
-  // it already holds, or when it names a cluster past the end of the file.
+  // it already holds, or when it names a cluster past the last whole one.
   bool Load(int32_t first, TStream& stream);
-  // Pass 1 gives every cluster without a number one from `manager` and writes it
-  // whole; pass 2 writes the headers with Prev and Next. `first` gets the first
-  // cluster's number (-1 on an early failure).
+  // Gives every cluster without a number one from `manager` (listed numbers first,
+  // then past the end), then writes each cluster once, whole, with Prev and Next.
+  // `first` gets the first cluster's number (-1 on an early failure). Listed
+  // numbers of clusters a failure left unwritten go back to the list.
   bool Save(TStream& stream, TClasterManager& manager, int32_t& first);
   // Loads the chain and frees each cluster on disk and in the manager, in order.
   bool Delete(int32_t first, TStream& stream, TClasterManager& manager);

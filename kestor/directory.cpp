@@ -1,5 +1,6 @@
 #include "directory.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -13,10 +14,25 @@ constexpr int kNameCapacity = 255;
 
 }  // namespace
 
+namespace {
+
+// The upper-casing of every byte, taken once: lookups compare many names.
+const std::array<uint8_t, 256>& UpperTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = AnsiUpperChar(static_cast<uint8_t>(c));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 int32_t CompareNames(std::string_view a, std::string_view b) {
+  const std::array<uint8_t, 256>& up = UpperTable();
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
-    const uint8_t x = AnsiUpperChar(static_cast<uint8_t>(a[i])), y = AnsiUpperChar(static_cast<uint8_t>(b[i]));
+    const uint8_t x = up[static_cast<uint8_t>(a[i])], y = up[static_cast<uint8_t>(b[i])];
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -31,9 +47,21 @@ int32_t TFilesList::Compare(const void* a, const void* b) const {
 const void* TFilesList::KeyOf(const void* item) const { return &static_cast<const TFileRecord*>(item)->Name; }
 
 TFileRecord* TFilesList::FindFile(std::string_view name) const {
-  const std::string key(name);
-  int32_t index = 0;
-  return Find(&key, index) ? Get(index) : nullptr;
+  // The sorted list's own search, without a key copy or calls through Compare:
+  // every open of a file looks its name up here.
+  int32_t lo = 0, hi = Count() - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    TFileRecord* r = Get(mid);
+    const int32_t c = CompareNames(r->Name, name);
+    if (c == 0) return r;
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return nullptr;
 }
 
 void TFilesList::SaveToStream(TStream& s) const {

@@ -121,20 +121,24 @@ KESTOR_API int32_t DFSetEndOfFile(int32_t handle, int32_t fileId) {
   });
 }
 
+// The handle is looked up first: an unknown one answers as the table says,
+// whatever the record; a missing record with a known handle is -4.
 KESTOR_API int32_t DFFindFirst(int32_t handle, const char* mask, int32_t attr, TDFSearchRec* rec) {
-  if (!rec) return DF_BAD_BUFFER;
-  return WithContainer(handle, [&](TBasicKestor& c) { return c.FindFirst(Short(mask), attr, *rec); });
+  return WithContainer(handle, [&](TBasicKestor& c) {
+    return rec ? c.FindFirst(Short(mask), attr, *rec) : int32_t{DF_BAD_BUFFER};
+  });
 }
 
 KESTOR_API int32_t DFFindNext(int32_t handle, TDFSearchRec* rec) {
-  if (!rec) return DF_BAD_BUFFER;
-  return WithContainer(handle, [&](TBasicKestor& c) { return c.FindNext(*rec); });
+  return WithContainer(handle, [&](TBasicKestor& c) { return rec ? c.FindNext(*rec) : int32_t{DF_BAD_BUFFER}; });
 }
 
 KESTOR_API int32_t DFFindClose(int32_t handle, TDFSearchRec* rec) {
-  if (!rec) return DF_BAD_BUFFER;
   return Guard([&] {
-    if (TBasicKestor* c = FindContainer(handle)) c->FindClose(*rec);
+    TBasicKestor* c = FindContainer(handle);
+    if (!c) return int32_t{DF_OK};
+    if (!rec) return int32_t{DF_BAD_BUFFER};
+    c->FindClose(*rec);
     return int32_t{DF_OK};
   });
 }

@@ -54,7 +54,9 @@ class TKestorAccessor {
   bool ReadChain(int32_t first, void* buffer, int32_t length);
   // The same into `out`, which is sized only once the chain has shown it holds
   // `length` bytes (lengths come from files and must not size memory on their own).
-  bool ReadChain(int32_t first, int32_t length, std::vector<uint8_t>& out);
+  // `clusters`, when given, gets the chain's cluster numbers in order.
+  bool ReadChain(int32_t first, int32_t length, std::vector<uint8_t>& out,
+                 std::vector<int32_t>* clusters = nullptr);
   // Stores the bytes in a new chain; `first` is set only on success.
   bool WriteNewChain(int32_t& first, const void* buffer, int32_t length);
   // Stores the bytes in the chain at `first`, keeping its first cluster, growing
@@ -64,6 +66,29 @@ class TKestorAccessor {
   bool DeleteChain(int32_t first);
   // The chain operations answer true only when every step and the free-list save
   // that follows a change succeeded; a changed list is saved after a failure too.
+  // A Verified list (the container's, once swept or made new) is saved only by
+  // SaveFreeList and at the end, not after each operation.
+
+  // A record's chain is replaced without touching what the directory on disk
+  // names: until the header switches to a new directory, the old one must still
+  // find every file whole. A chain the directory on disk names is never written
+  // over or freed before the switch, only noted in Superseded. Other chains
+  // (made since the open) change in place.
+  //
+  // Stores the bytes for a record whose chain starts at `first` (-1: none yet);
+  // `first` names the chain that holds them afterwards.
+  bool StoreChain(int32_t& first, const void* buffer, int32_t length);
+  // A record lets go of its chain: freed now, or after the switch when on disk.
+  bool DropChain(int32_t first);
+  // Frees each chain up to where its links stop being sound, then saves the list once.
+  bool ReleaseChains(const std::vector<int32_t>& firsts);
+  // Marks the first cluster of every chain the directory on disk names.
+  void NameOnDisk(int32_t first);
+  void ForgetOnDisk() { onDisk_.clear(); }
+  bool NamedOnDisk(int32_t first) const {
+    return first >= 0 && static_cast<size_t>(first) < onDisk_.size() && onDisk_[static_cast<size_t>(first)];
+  }
+  std::vector<int32_t> Superseded;
 
   bool ReadHeaderRecord(uint8_t* dest);        // kHeaderRecordSize bytes
   bool WriteHeaderRecord(const uint8_t* src);  // kHeaderRecordSize bytes
@@ -84,4 +109,5 @@ class TKestorAccessor {
   // Ends a writing chain operation: saves a changed free list, clears the work chain.
   bool FinishWrite(bool ok);
   int handle_ = -1;
+  std::vector<bool> onDisk_;
 };

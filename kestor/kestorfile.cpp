@@ -43,7 +43,10 @@ TKestorFile::TKestorFile(const std::filesystem::path& path, Mode mode) {
       Fail(fd, path, "Cannot create file", errno);
     }
   }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) Fail(fd, path, "Cannot open file", errno);
   fd_ = fd;
+  size_ = static_cast<int64_t>(st.st_size);
 }
 
 TKestorFile::~TKestorFile() {
@@ -75,6 +78,7 @@ int64_t TKestorFile::Write(const void* buffer, int64_t count) {
     done += n;
   }
   pos_ += done;
+  if (pos_ > size_) size_ = pos_;
   return done;
 }
 
@@ -96,11 +100,8 @@ bool TKestorFile::SetSize(int64_t size) {
   while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) return false;
   }
+  size_ = size;
   return true;
 }
 
-int64_t TKestorFile::Size() {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return -1;
-  return static_cast<int64_t>(st.st_size);
-}
+int64_t TKestorFile::Size() { return size_; }

@@ -33,4 +33,7 @@ class TKestorFile : public TStream {
  private:
   int fd_ = -1;
   int64_t pos_ = 0;
+  // The file's length, kept here: the file is held exclusively, so only this
+  // object changes it, and reads need no system call to learn it.
+  int64_t size_ = 0;
 };

@@ -230,16 +230,24 @@ TEST(KestorAccessor, DamagedChainsFailToLoad) {
   EXPECT_FALSE(a->ReadChain(0, b, 1));
 }
 
-TEST(KestorAccessor, UnalignedFileDoesNotGrowButStillReads) {
+TEST(KestorAccessor, PartialClusterAtTheEndIsWrittenOver) {
+  // A cluster cut short while being appended: 100 bytes of a header claiming it.
   Bytes img = kimage::Concat({kimage::Header(-1, 0), kimage::Cluster(0, 3, -1, -1, {'a', 'b', 'c'})});
-  img.resize(img.size() + 100, 0);
+  const Bytes partial = kimage::Cluster(1, 5, -1, -1, {'h', 'a', 'l', 'f', '!'});
+  img.insert(img.end(), partial.begin(), partial.begin() + 100);
   auto a = OverImage(img);
-  int32_t first = 55;
-  EXPECT_FALSE(a->WriteNewChain(first, "new", 3));
-  EXPECT_EQ(first, 55);
-  EXPECT_EQ(Image(*a), img);
   Bytes out;
+  EXPECT_FALSE(a->ReadChain(1, 5, out));  // no chain holds a cut cluster
+  int32_t first = 55;
+  ASSERT_TRUE(a->WriteNewChain(first, "new", 3));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(Image(*a).size(), kimage::At(2));
+  ASSERT_TRUE(a->WriteNewChain(first, "more", 4));
+  EXPECT_EQ(first, 2);
   EXPECT_TRUE(a->ReadChain(0, 3, out));
+  EXPECT_EQ(out, (Bytes{'a', 'b', 'c'}));
+  EXPECT_TRUE(a->ReadChain(1, 3, out));
+  EXPECT_EQ(out, (Bytes{'n', 'e', 'w'}));
 }
 
 TEST(KestorAccessor, FreeEntriesThatAreTakenOrRepeatedAreDropped) {

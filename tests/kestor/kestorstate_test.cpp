@@ -154,9 +154,10 @@ TEST_F(Container, CountedOpensOfContainersAndFiles) {
   ASSERT_EQ(DFCloseFile(h, id), 0);
   EXPECT_EQ(DFCloseFile(h, id), -6);
   EXPECT_EQ(std::filesystem::file_size(Path()), 14460u);
-  // The directory reaches the disk only at the container's last close.
+  // The directory reaches the disk only at the container's last close; until
+  // then the new container's header names none.
   EXPECT_EQ(DFCloseDFFile(h), 0);
-  EXPECT_EQ(Int(testutil::ReadFile(Path()), 20), 4);
+  EXPECT_EQ(Int(testutil::ReadFile(Path()), 20), 0);
   EXPECT_EQ(DFCloseDFFile(h), 0);
   EXPECT_GT(Int(testutil::ReadFile(Path()), 20), 4);
   EXPECT_EQ(DFCloseDFFile(h), -6);
@@ -282,14 +283,15 @@ TEST_F(Container, StopBeforeTheLastCloseCrossLinksNothing) {
   EXPECT_EQ(Read(h, "V:D"), d);
 }
 
-TEST_F(Container, StaleRecordNeverReachesAClusterReusedLater) {
+TEST_F(Container, StopBeforeTheLastCloseLeavesTheOldContainerWhole) {
   int32_t h = DFCreateDFFile(Path().c_str());
   ASSERT_EQ(DFCreateVolume(h, "V"), 0);
-  Write(h, "V:A", testutil::RandomBytes(40000, 1));  // clusters 1..10, raw
-  Write(h, "V:B", testutil::RandomBytes(40000, 2));  // clusters 11..20
+  const Bytes a0 = testutil::RandomBytes(40000, 1), b0 = testutil::RandomBytes(40000, 2);
+  Write(h, "V:A", a0);  // clusters 1..10, raw
+  Write(h, "V:B", b0);  // clusters 11..20
   ASSERT_EQ(DFCloseDFFile(h), 0);
-  // Replace B, then A, and stop before the container's last close: A's old first
-  // cluster stays on the free list, while the directory on disk still names it.
+  // Replace B, rewrite A in place of its name, and stop before the container's
+  // last close: the copy is the container as it was at the open.
   h = DFOpenDFFile(Path().c_str());
   Write(h, "V:B", B("b"));
   Write(h, "V:A", B("a"));
@@ -298,14 +300,27 @@ TEST_F(Container, StaleRecordNeverReachesAClusterReusedLater) {
 
   h = DFOpenDFFile(Path("copy.dat").c_str());
   ASSERT_GT(h, 2);
+  EXPECT_EQ(Read(h, "V:A"), a0);
+  EXPECT_EQ(Read(h, "V:B"), b0);
+  // The clusters the stopped session wrote are free again and get reused
+  // without touching A or B.
   const Bytes e = testutil::RandomBytes(8 * 4096, 3), d = testutil::RandomBytes(40000, 4);
   Write(h, "V:E", e);
-  Write(h, "V:D", d);  // now starts at A's old first cluster, as long as A was
-  EXPECT_TRUE(Read(h, "V:A").empty());
+  Write(h, "V:D", d);
+  EXPECT_EQ(Read(h, "V:A"), a0);
+  EXPECT_EQ(Read(h, "V:B"), b0);
   const Bytes a = testutil::RandomBytes(40000, 5);
   Write(h, "V:A", a);
   EXPECT_EQ(Read(h, "V:D"), d);
   EXPECT_EQ(Read(h, "V:E"), e);
   EXPECT_EQ(Read(h, "V:A"), a);
+  ASSERT_EQ(DFCloseDFFile(h), 0);
+  // Nothing grew beyond what the files need: the stopped session's clusters
+  // (1 + 1 for the new A and B) and the old ones came back.
+  h = DFOpenDFFile(Path("copy.dat").c_str());
+  EXPECT_EQ(Read(h, "V:A"), a);
+  EXPECT_EQ(Read(h, "V:B"), b0);
+  EXPECT_EQ(Read(h, "V:D"), d);
+  EXPECT_EQ(Read(h, "V:E"), e);
   ASSERT_EQ(DFCloseDFFile(h), 0);
 }

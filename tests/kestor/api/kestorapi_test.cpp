@@ -92,10 +92,10 @@ TEST_F(Api, WriteCloseReopenRead) {
 }
 
 TEST_F(Api, WriteWithoutBufferCountsAsChange) {
-  // Size of the only file record in the directory (cluster 0).
+  // Size of the only file record in the directory (in the cluster the header names).
   auto storedSize = [&] {
     const Bytes img = testutil::ReadFile(Path());
-    return GetInt32(img, 6236 + 16 + 4 + 276 + 4 + 256 + 4 + 1);
+    return GetInt32(img, 6236 + static_cast<size_t>(GetInt32(img, 16)) * 4112 + 16 + 4 + 276 + 4 + 256 + 4 + 1);
   };
   int32_t h = DFCreateDFFile(Path().c_str());
   ASSERT_EQ(DFCreateVolume(h, "V"), 0);
@@ -183,6 +183,10 @@ TEST_F(Api, ArgumentEdges) {
   EXPECT_EQ(DFFindFirst(h, "V:", 0, nullptr), -4);
   EXPECT_EQ(DFFindNext(h, nullptr), -4);
   EXPECT_EQ(DFFindClose(h, nullptr), -4);
+  // An unknown handle is answered first, whatever the record.
+  EXPECT_EQ(DFFindFirst(h + 1000, "V:", 0, nullptr), -6);
+  EXPECT_EQ(DFFindNext(h + 1000, nullptr), -6);
+  EXPECT_EQ(DFFindClose(h + 1000, nullptr), 0);
   // An identifier of another container is unknown here.
   const int32_t h2 = DFCreateDFFile(Path("other.dat").c_str());
   ASSERT_EQ(DFCreateVolume(h2, "W"), 0);

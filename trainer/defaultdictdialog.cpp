@@ -37,19 +37,12 @@ TDefaultDictDialog::TDefaultDictDialog(QWidget* owner, std::filesystem::path ini
   LocationChangeBitBtn = MakeButton(this, "LocationChangeBitBtn", "Изменить...");
   SelTaskOnStartUpCheckBox = new QCheckBox(QStringLiteral("Выбирать задачу на старте программы"), this);
   SelTaskOnStartUpCheckBox->setObjectName(QStringLiteral("SelTaskOnStartUpCheckBox"));
-  OkBitBtn = MakeButton(this, "OkBitBtn", "Да");
-  OkBitBtn->setDefault(true);
-  CancelBitBtn = MakeButton(this, "CancelBitBtn", "Отмена");
-  HelpBitBtn = MakeButton(this, "HelpBitBtn", "Помощь");
+  MakeClosingButtons(this, OkBitBtn, CancelBitBtn, HelpBitBtn);
 
   auto* pathRow = new QHBoxLayout;
   pathRow->addWidget(DictDefaultEdit, 1);
   pathRow->addWidget(LocationChangeBitBtn);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkBitBtn);
-  buttons->addWidget(CancelBitBtn);
-  buttons->addWidget(HelpBitBtn);
+  auto* buttons = ClosingRow(OkBitBtn, CancelBitBtn, HelpBitBtn);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pathLabel);
   layout->addLayout(pathRow);

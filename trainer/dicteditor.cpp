@@ -296,10 +296,7 @@ TDictDataEditor::TDictDataEditor(QWidget* owner, const TDictTopicsList* dict)
   rightColumn->addWidget(EditorStack, 1);
 
   SaveAsBitBtn = MakeButton(this, "SaveAsBitBtn", "Сохранить как...");
-  OkBitBtn = MakeButton(this, "OkBitBtn", "Да");
-  OkBitBtn->setDefault(true);
-  CancelBitBtn = MakeButton(this, "CancelBitBtn", "Отменить");
-  HelpBitBtn = MakeButton(this, "HelpBitBtn", "Помощь");
+  MakeClosingButtons(this, OkBitBtn, CancelBitBtn, HelpBitBtn, "Отменить");
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(SaveAsBitBtn);
   bottom->addStretch();

@@ -131,15 +131,8 @@ TSoundExportSetup::TSoundExportSetup(QWidget* owner) : QDialog(owner) {
   pageLayout->addWidget(moreGroup);
   pageLayout->addStretch();
 
-  OkBitBtn = MakeButton(this, "OkBitBtn", "Да");
-  OkBitBtn->setDefault(true);
-  CancelBitBtn = MakeButton(this, "CancelBitBtn", "Отмена");
-  HelpBitBtn = MakeButton(this, "HelpBitBtn", "Помощь");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkBitBtn);
-  buttons->addWidget(CancelBitBtn);
-  buttons->addWidget(HelpBitBtn);
+  MakeClosingButtons(this, OkBitBtn, CancelBitBtn, HelpBitBtn);
+  auto* buttons = ClosingRow(OkBitBtn, CancelBitBtn, HelpBitBtn);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl, 1);

@@ -79,10 +79,7 @@ TSoundManagerDialog::TSoundManagerDialog(QWidget* owner, TMediaPlayer* player) :
 
   PlayBitBtn = MakeButton(this, "PlayBitBtn", "Прослушать");
   ExportBitBtn = MakeButton(this, "ExportBitBtn", "Экспорт...");
-  OkBitBtn = MakeButton(this, "OkBitBtn", "Да");
-  OkBitBtn->setDefault(true);
-  CancelBitBtn = MakeButton(this, "CancelBitBtn", "Отмена");
-  HelpBitBtn = MakeButton(this, "HelpBitBtn", "Помощь");
+  MakeClosingButtons(this, OkBitBtn, CancelBitBtn, HelpBitBtn);
 
   auto* panes = new QVBoxLayout;
   panes->addWidget(ListLabel);

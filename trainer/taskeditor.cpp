@@ -157,19 +157,12 @@ TTaskDataEditor::TTaskDataEditor(QWidget* owner, const TDictTopicsList* dict, co
   PageControl->addTab(levelPage, QStringLiteral("Уровень"));
   PageControl->setCurrentIndex(0);
 
-  OkBitBtn = MakeButton(this, "OkBitBtn", "Да");
-  OkBitBtn->setDefault(true);
-  CancelBitBtn = MakeButton(this, "CancelBitBtn", "Отмена");
-  HelpBitBtn = MakeButton(this, "HelpBitBtn", "Помощь");
+  MakeClosingButtons(this, OkBitBtn, CancelBitBtn, HelpBitBtn);
   connect(OkBitBtn, &QPushButton::clicked, this, &TTaskDataEditor::OnOkButton);
   connect(CancelBitBtn, &QPushButton::clicked, this, &TTaskDataEditor::reject);
   connect(HelpBitBtn, &QPushButton::clicked, this, &TTaskDataEditor::OnGetHelp);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OkBitBtn);
-  buttons->addWidget(CancelBitBtn);
-  buttons->addWidget(HelpBitBtn);
+  auto* buttons = ClosingRow(OkBitBtn, CancelBitBtn, HelpBitBtn);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(nameLabel);

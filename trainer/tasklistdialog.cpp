@@ -151,10 +151,7 @@ TTrainDataGroupDialog::TTrainDataGroupDialog(QWidget* owner, const TDictTopicsLi
   EditBitBtn = MakeButton(this, "EditBitBtn", "Изменить...");
   TaskUpBitBtn = MakeButton(this, "TaskUpBitBtn", "\u25B2");
   TaskDownBitBtn = MakeButton(this, "TaskDownBitBtn", "\u25BC");
-  OkBitBtn = MakeButton(this, "OkBitBtn", "Да");
-  OkBitBtn->setDefault(true);
-  CancelBitBtn = MakeButton(this, "CancelBitBtn", "Отмена");
-  HelpBitBtn = MakeButton(this, "HelpBitBtn", "Помощь");
+  MakeClosingButtons(this, OkBitBtn, CancelBitBtn, HelpBitBtn);
 
   connect(TaskZephListBox, &QListWidget::currentRowChanged, this, &TTrainDataGroupDialog::OnChangeTask);
   connect(NewBitBtn, &QPushButton::clicked, this, &TTrainDataGroupDialog::OnNewTask);
@@ -188,11 +185,7 @@ TTrainDataGroupDialog::TTrainDataGroupDialog(QWidget* owner, const TDictTopicsLi
   right->addWidget(SettingsLabel);
   right->addWidget(SettingListBox, 1);
 
-  auto* closing = new QHBoxLayout;
-  closing->addStretch();
-  closing->addWidget(OkBitBtn);
-  closing->addWidget(CancelBitBtn);
-  closing->addWidget(HelpBitBtn);
+  auto* closing = ClosingRow(OkBitBtn, CancelBitBtn, HelpBitBtn);
 
   auto* panes = new QHBoxLayout;
   panes->addLayout(left, 1);

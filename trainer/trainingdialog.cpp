@@ -167,21 +167,18 @@ TMnemoraTreaningDialog::TMnemoraTreaningDialog(QWidget* owner, TTrainDataList* d
   SampleRichEdit->setGeometry(SamplePanel->contentsRect());
 
   const int rx = 10, rw = kClientWidth - 344 - 20;
-  MakePanelLabel(RightFramePanel, "Время работы с проектом", rx, 6, rw);
-  TimeIntervalPanel = MakeCounterPanel(RightFramePanel, "TimeIntervalPanel", 18);
-  TimeIntervalPanel->setGeometry(rx, 24, rw, 28);
-  MakePanelLabel(RightFramePanel, "Оставшееся время:", rx, 56, rw);
-  TimeLimitPanel = MakeCounterPanel(RightFramePanel, "TimeLimitPanel", 18);
-  TimeLimitPanel->setGeometry(rx, 74, rw, 28);
-  MakePanelLabel(RightFramePanel, "Общее количество ответов:", rx, 106, rw);
-  AnswerCountPanel = MakeCounterPanel(RightFramePanel, "AnswerCountPanel", 18);
-  AnswerCountPanel->setGeometry(rx, 124, rw, 28);
-  MakePanelLabel(RightFramePanel, "Количество неверных ответов:", rx, 156, rw);
-  WrongAnswerPanel = MakeCounterPanel(RightFramePanel, "WrongAnswerPanel", 18);
-  WrongAnswerPanel->setGeometry(rx, 174, rw, 28);
-  MakePanelLabel(RightFramePanel, "Текущая оценка знаний:", rx, 206, rw);
-  RezultPanel = MakeCounterPanel(RightFramePanel, "RezultPanel", 18);
-  RezultPanel->setGeometry(rx, 224, rw, 28);
+  // Each counter: its caption, then its panel 18 pixels below, 50 pixels a step.
+  auto counter = [&](const char* caption, const char* name, int y) {
+    MakePanelLabel(RightFramePanel, caption, rx, y, rw);
+    QLabel* panel = MakeCounterPanel(RightFramePanel, name, 18);
+    panel->setGeometry(rx, y + 18, rw, 28);
+    return panel;
+  };
+  TimeIntervalPanel = counter("Время работы с проектом", "TimeIntervalPanel", 6);
+  TimeLimitPanel = counter("Оставшееся время:", "TimeLimitPanel", 56);
+  AnswerCountPanel = counter("Общее количество ответов:", "AnswerCountPanel", 106);
+  WrongAnswerPanel = counter("Количество неверных ответов:", "WrongAnswerPanel", 156);
+  RezultPanel = counter("Текущая оценка знаний:", "RezultPanel", 206);
 
   const int half = (rw - 6) / 2;
   PreviosBitBtn = MakeButton(RightFramePanel, "PreviosBitBtn", "<< Назад");

@@ -116,7 +116,8 @@ void ReadFromContainer(benchmark::State& state, int32_t h) {
   }
 }
 
-// Opening the container (directory and every record's first cluster) and reading.
+// Opening the container (its directory; the sweep of the chains waits for a
+// write) and reading.
 void BM_ContainerOpenAndRead(benchmark::State& state) {
   for (auto _ : state) {
     const int32_t h = DFOpenDFFile(g->container.c_str());
@@ -176,9 +177,9 @@ void BM_RewriteAndClose(benchmark::State& state) {
 void BM_PureExpand(benchmark::State& state) {
   for (auto _ : state) {
     for (const Bytes& b : g->stored) {
-      TExpandClass e;
       TMemoryStream out;
-      if (!e.Expand(b.data(), static_cast<int32_t>(b.size()), &out)) state.SkipWithError("expansion failed");
+      int32_t total = 0;
+      if (!LZWExpand(b.data(), static_cast<int32_t>(b.size()), &out, total)) state.SkipWithError("expansion failed");
       benchmark::DoNotOptimize(out.Bytes().data());
     }
   }

@@ -57,8 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < set.Count(); ++i) members[static_cast<size_t>(n)].insert(set.Get(i)->Number);
     const int64_t len = set.TotalUsed();
     if (len <= 0 || len > INT32_MAX) continue;
+    // The chain reader (runs of clusters in one transfer) against the loaded
+    // set: it reads exactly what the set holds, when every cluster has data.
+    bool data = true;
+    for (int32_t i = 0; i < set.Count(); ++i) data = data && set.Get(i)->Header.Used >= 1;
+    std::vector<uint8_t> whole(static_cast<size_t>(len));
+    const bool copied = set.CopyTo(whole.data(), len);
+    const int32_t n32 = static_cast<int32_t>(len);
     std::vector<uint8_t> out;
-    if (a.ReadChain(n, static_cast<int32_t>(len), out)) readable[static_cast<size_t>(n)] = out;
+    const bool ok = a.ReadChain(n, n32, out);
+    if (ok != (data && copied) || (ok && out != whole)) std::abort();
+    const uint8_t* stored = a.ReadStored(n, n32);
+    if ((stored != nullptr) != ok || (stored && std::memcmp(stored, whole.data(), whole.size()) != 0)) std::abort();
+    std::vector<uint8_t> other;
+    if (a.ReadChain(n, n32 + 1, other) || (n32 > 1 && a.ReadChain(n, n32 - 1, other))) std::abort();
+    if (ok) readable[static_cast<size_t>(n)] = out;
   }
 
   // Write two new chains and rewrite one chain, then every chain that read before

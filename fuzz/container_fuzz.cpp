@@ -202,7 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string p = k.Volumes.Get(0)->Name + ":NEW";
       if (!damaged && (!ReadWhole(k, p, got) || got != Pattern(5000, 3))) std::abort();
     }
-    // The open put every cluster nothing reaches on the free list.
+    // The session's first write puts every cluster nothing reaches on the free list.
+    k.CreateVolume("SWEPT");
     if (k.Close() != 0) std::abort();
     if (k.Accessor->Manager.Dirty && !k.Accessor->SaveFreeList()) std::abort();
     if (!damaged) CheckClusters(s->Bytes());

@@ -16,18 +16,20 @@ void TActiveFile::Load() {
   chainLost_ = false;
   if (Rec.FirstCluster < 0) return;
   const int32_t n = Rec.StoredSize >= 0 ? Rec.StoredSize : Rec.Size;
-  std::vector<uint8_t> bytes;
-  // The chain is read before anything is sized by n.
-  if (n <= 0 || !Accessor->ReadChain(Rec.FirstCluster, n, bytes)) {
+  // The chain is read before anything is sized by n, into the accessor's own
+  // buffer: a file opened costs no allocation of its stored bytes.
+  const uint8_t* bytes = n > 0 ? Accessor->ReadStored(Rec.FirstCluster, n) : nullptr;
+  if (!bytes) {
     chainLost_ = true;
     return;
   }
   if (Rec.StoredSize > 0) {
-    TExpandClass e;
-    e.Expand(bytes.data(), n, &Stream);
+    int32_t total = 0;
+    LZWExpand(bytes, n, &Stream, total);
   } else {
-    Stream.WriteBuffer(bytes.data(), n);
+    Stream.WriteBuffer(bytes, n);
   }
+  Accessor->TrimReadBuffer();
   Stream.SetPosition(0);
 }
 

@@ -44,6 +44,7 @@ TBasicKestor::TBasicKestor(std::unique_ptr<TKestorAccessor> accessor, bool fresh
   if (!Accessor->ReadHeaderRecord(Header)) throw EStreamError("Stream read error");
   if (fresh) {
     Modified = true;
+    swept_ = true;
     // Every cluster of a new file is known: its list needs no checks.
     Accessor->Manager.Verified = true;
     PutInt32LE(Header + kHeaderDirFirst, -1);
@@ -57,15 +58,35 @@ TBasicKestor::TBasicKestor(std::unique_ptr<TKestorAccessor> accessor, bool fresh
     // and the close may write it in place: a container stopped before that
     // opens empty.
   } else {
-    std::vector<int32_t> dirClusters;
-    LoadDirectory(dirClusters);
-    SweepClusters(dirClusters);
-    if (dirClusters.empty()) {
+    // The sweep waits for the first write of the session (EnsureSwept): a
+    // session that only reads pays for no look at every record's chain.
+    LoadDirectory(dirClusters_);
+    if (dirClusters_.empty()) {
       // No directory was read: its place must not be taken for a chain to reuse.
       PutInt32LE(Header + kHeaderDirFirst, -1);
     } else {
       diskDirFirst_ = DirFirst();
     }
+  }
+}
+
+// Nothing is written before the first write of a session, so the sweep then
+// finds the container just as it was at the open. Files opened before it keep
+// copies of their records: a record the sweep took its chain from loses it in
+// the open file as well, or that file's close would name the chain again.
+void TBasicKestor::EnsureSwept() {
+  if (swept_) return;
+  SweepClusters(dirClusters_);
+  swept_ = true;
+  std::vector<int32_t>().swap(dirClusters_);
+  std::string volume, name;
+  for (int32_t i = 0; i < OpenFiles.Count(); ++i) {
+    TFileRecord& open = OpenFiles.Get(i)->FileObj->Rec;
+    if (open.FirstCluster < 0) continue;
+    SplitPath(open.Name, volume, name);
+    const TVolumeRecord* v = Volumes.FindVolume(volume);
+    const TFileRecord* f = v ? v->Files.FindFile(name) : nullptr;
+    if (f && f->FirstCluster < 0) open.FirstCluster = -1;
   }
 }
 
@@ -168,6 +189,7 @@ bool TBasicKestor::HeaderNames(int32_t first, int32_t length) {
 // it named freed: a stop at any point leaves the old container or the new one.
 bool TBasicKestor::WriteBack() {
   if (!Modified) return true;
+  EnsureSwept();
   TMemoryStream dir;
   if (!Volumes.SaveToStream(dir)) return false;
   const auto& bytes = dir.Bytes();
@@ -210,6 +232,7 @@ int32_t TBasicKestor::Close() {
 }
 
 int32_t TBasicKestor::CreateVolume(std::string_view name) {
+  EnsureSwept();
   // A name with a colon could never be reached through a path.
   if (Trim(name).find(':') != std::string::npos) return -7;
   if (!Volumes.AddVolume(name)) return -7;
@@ -218,6 +241,7 @@ int32_t TBasicKestor::CreateVolume(std::string_view name) {
 }
 
 int32_t TBasicKestor::CreateFile(std::string_view path) {
+  EnsureSwept();
   std::string volume, name;
   if (SplitPath(path, volume, name) != 0) return -9;
   TVolumeRecord* v = Volumes.FindVolume(volume);
@@ -249,9 +273,15 @@ int32_t TBasicKestor::OpenFile(std::string_view path) {
 }
 
 int32_t TBasicKestor::CloseFile(int32_t id) {
+  const TActiveFileEntry* e = OpenFiles.FindById(id);
+  if (!e) return -6;
+  // Only a write-back changes the open file's record; an unchanged one is the
+  // directory's own and needs no look-up.
+  const bool changed = e->FileObj->Modified;
+  if (changed) EnsureSwept();
   TFileRecord rec;
   const int32_t r = OpenFiles.CloseFile(id, rec);
-  if (r != 0) return r;
+  if (r != 0 || !changed) return r;
   std::string volume, name;
   SplitPath(rec.Name, volume, name);
   TVolumeRecord* v = Volumes.FindVolume(volume);
@@ -268,6 +298,7 @@ int32_t TBasicKestor::WriteFile(int32_t id, const void* buffer, int32_t count, i
   done = 0;
   TActiveFileEntry* e = OpenFiles.FindById(id);
   if (!e) return -6;
+  EnsureSwept();
   const int32_t r = e->FileObj->WriteData(buffer, count, done);
   Modified = true;
   return r;
@@ -298,6 +329,7 @@ int32_t TBasicKestor::GetFileSize(int32_t id) {
 int32_t TBasicKestor::SetFileSize(int32_t id, int32_t size) {
   TActiveFileEntry* e = OpenFiles.FindById(id);
   if (!e) return -6;
+  EnsureSwept();
   const int32_t r = e->FileObj->SetSize(size);
   Modified = true;
   return r;

@@ -66,8 +66,12 @@ class TBasicKestor {
  private:
   void LoadDirectory(std::vector<int32_t>& clusters);
   void SweepClusters(const std::vector<int32_t>& dirClusters);
+  // Runs the sweep once, before anything of the session is written.
+  void EnsureSwept();
   bool HeaderNames(int32_t first, int32_t length);
   bool WriteBack();
   bool closed_ = false;
+  bool swept_ = false;
+  std::vector<int32_t> dirClusters_;  // the directory's chain as read at the open, until the sweep
   int32_t diskDirFirst_ = -1;  // the directory chain the header on disk names, or -1
 };

@@ -47,6 +47,6 @@ class TClasterManager : public TBaseArray {
 
   bool Dirty = false;  // changed since the last save to the header
   // Set once every entry has been checked against every chain of the container
-  // (at open): entries then need no look at their clusters.
+  // (before the first write of a session): entries then need no look at their clusters.
   bool Verified = false;
 };

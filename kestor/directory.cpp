@@ -46,6 +46,15 @@ int32_t TFilesList::Compare(const void* a, const void* b) const {
 
 const void* TFilesList::KeyOf(const void* item) const { return &static_cast<const TFileRecord*>(item)->Name; }
 
+bool TFilesList::Add(void* item) {
+  // A directory read back comes in order: a record past the last one goes to
+  // the end without a search.
+  if (item != nullptr && Count() > 0 &&
+      CompareNames(Get(Count() - 1)->Name, static_cast<const TFileRecord*>(item)->Name) < 0)
+    return Insert(Count(), item);
+  return TSortedArray::Add(item);
+}
+
 TFileRecord* TFilesList::FindFile(std::string_view name) const {
   // The sorted list's own search, without a key copy or calls through Compare:
   // every open of a file looks its name up here.

@@ -43,6 +43,7 @@ class TFilesList : public TOwningArray<TFileRecord, TSortedArray> {
  public:
   int32_t Compare(const void* a, const void* b) const override;
   const void* KeyOf(const void* item) const override;
+  bool Add(void* item) override;
 
   TFileRecord* FindFile(std::string_view name) const;
   // The count and the records; throw EStreamError (the directory's readers catch it).

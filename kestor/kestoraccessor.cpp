@@ -116,70 +116,126 @@ bool TKestorAccessor::ReadChain(int32_t first, void* buffer, int32_t length) {
 
 bool TKestorAccessor::ReadChain(int32_t first, int32_t length, std::vector<uint8_t>& out,
                                 std::vector<int32_t>* clusters) {
-  // The same checks as a load of the chain and a copy of its bytes, in one walk
-  // that reads each cluster with one transfer straight into `out`, which grows
-  // only by bytes the chain really holds.
   out.clear();
   Chain.Clear();
+  const bool ok = GatherChain(first, length, &out, clusters);
+  if (!ok) out.clear();
+  TrimReadBuffer();
+  return ok;
+}
+
+const uint8_t* TKestorAccessor::ReadStored(int32_t first, int32_t length) {
+  return GatherChain(first, length, nullptr, nullptr) ? scratch_.get() : nullptr;
+}
+
+void TKestorAccessor::TrimReadBuffer() {
+  // A large raw file's or the directory's buffer is not kept for the session.
+  if (scratchSize_ > kKeptReadBuffer) {
+    scratch_.reset();
+    scratchSize_ = 0;
+  }
+}
+
+uint8_t* TKestorAccessor::Scratch(size_t size, size_t keep) {
+  if (size > scratchSize_) {
+    const size_t grown = std::max(size, std::min(2 * scratchSize_, size + kKeptReadBuffer));
+    std::unique_ptr<uint8_t[]> b(new uint8_t[grown]);  // not zeroed: every byte used is read first
+    if (keep > 0) std::memcpy(b.get(), scratch_.get(), keep);
+    scratch_ = std::move(b);
+    scratchSize_ = grown;
+  }
+  return scratch_.get();
+}
+
+// The same checks as a load of the chain and a copy of its bytes, in one walk
+// that takes memory only for bytes the chain really holds. A run of clusters
+// that follow one another in the file comes in one transfer: what the chain
+// still misses decides how many are asked for, and a chain that turns away
+// early makes the next guess short, so a scattered chain is not read many
+// times over. The bytes are appended to `into`, or without it gathered at the
+// start of the scratch buffer, each cluster's data moved down behind the last.
+bool TKestorAccessor::GatherChain(int32_t first, int32_t length, std::vector<uint8_t>* into,
+                                  std::vector<int32_t>* clusters) {
   if (clusters) clusters->clear();
   if (first < 0 || length <= 0) return false;
-  std::vector<int32_t> local;
-  std::vector<int32_t>& visited = clusters ? *clusters : local;
+  std::vector<int32_t>& visited = clusters ? *clusters : visited_;
+  visited.clear();
   std::vector<bool> seen;  // made only for long chains; short ones are searched
-  bool ok = false;
   try {
     const int64_t limit = TClasterManager::WholeClusters(Stream->Size());
     // No chain holds more than the file's clusters do.
-    out.reserve(static_cast<size_t>(std::min<int64_t>(length, limit * kClasterDataSize)));
-    uint8_t b[kClasterSize];
+    if (into) into->reserve(static_cast<size_t>(std::min<int64_t>(length, limit * kClasterDataSize)));
+    int64_t done = 0;  // bytes gathered
+    int64_t cap = 8;   // most clusters the next transfer may guess
     int32_t n = first;
-    ok = true;
-    while (ok && n >= 0) {
-      if (n >= limit) {
-        ok = false;
-        break;
+    while (n >= 0) {
+      const int32_t start = n;
+      // The clusters a run from n may hold: as many as the missing bytes fill,
+      // none past the last whole one.
+      const int64_t missing = length - done;
+      if (missing <= 0 || n >= limit) return false;
+      const int64_t k = std::min({(missing + kClasterDataSize - 1) / kClasterDataSize, limit - n, cap});
+      const int64_t lastWant = std::min<int64_t>(kClasterDataSize, missing - (k - 1) * kClasterDataSize);
+      const int64_t ask = (k - 1) * kClasterSize + kClasterHeaderSize + lastWant;
+      const size_t base = into ? 0 : static_cast<size_t>(done);
+      uint8_t* const run = Scratch(base + static_cast<size_t>(ask), base) + base;
+      if (Stream->Seek(TClasterManager::ClusterOffset(n), TSeekOrigin::soBeginning) < 0) return false;
+      const int64_t got = Stream->Read(run, ask);
+      for (int64_t i = 0;; ++i) {
+        const int32_t c = start + static_cast<int32_t>(i);
+        if (seen.empty() && visited.size() >= 32) {
+          seen.assign(static_cast<size_t>(limit), false);
+          for (int32_t v : visited) seen[static_cast<size_t>(v)] = true;
+        }
+        const bool again = seen.empty() ? std::find(visited.begin(), visited.end(), c) != visited.end()
+                                        : static_cast<bool>(seen[static_cast<size_t>(c)]);
+        if (again) return false;
+        if (!seen.empty()) seen[static_cast<size_t>(c)] = true;
+        visited.push_back(c);
+        // As a walk one cluster at a time reads it: the header and no more
+        // data than is still missing.
+        const int64_t want = std::min<int64_t>(kClasterDataSize, length - done);
+        const int64_t at = i * kClasterSize;
+        const int64_t have = std::min<int64_t>(got - at, kClasterHeaderSize + want);
+        const uint8_t* h = run + at;
+        const int32_t number = have >= kClasterHeaderSize ? GetInt32LE(h) : -1;
+        const int32_t used = have >= kClasterHeaderSize ? GetInt32LE(h + 4) : 0;
+        if (number != c || used < 1 || used > kClasterDataSize || done + used > length) return false;
+        if (have < kClasterHeaderSize + used) {
+          // The guess of the run's last cluster asked for fewer bytes than it
+          // holds (a cluster before it was not full): it is read again alone.
+          if (i + 1 != k || got < ask) return false;
+          visited.pop_back();
+          if (!seen.empty()) seen[static_cast<size_t>(c)] = false;
+          n = c;
+          cap = 1;
+          break;
+        }
+        n = GetInt32LE(h + 12);
+        if (into) {
+          into->insert(into->end(), h + kClasterHeaderSize, h + kClasterHeaderSize + used);
+        } else {
+          std::memmove(scratch_.get() + done, h + kClasterHeaderSize, static_cast<size_t>(used));
+        }
+        done += used;
+        if (n < 0 || i + 1 >= k || n != c + 1) {
+          // A guess used whole lets the next be longer.
+          cap = i + 1 >= k && n == c + 1 ? std::min<int64_t>(cap * 2, 1 << 16) : 2;
+          break;
+        }
       }
-      if (seen.empty() && visited.size() >= 32) {
-        seen.assign(static_cast<size_t>(limit), false);
-        for (int32_t v : visited) seen[static_cast<size_t>(v)] = true;
-      }
-      const bool again = seen.empty() ? std::find(visited.begin(), visited.end(), n) != visited.end()
-                                      : static_cast<bool>(seen[static_cast<size_t>(n)]);
-      if (again || Stream->Seek(TClasterManager::ClusterOffset(n), TSeekOrigin::soBeginning) < 0) {
-        ok = false;
-        break;
-      }
-      if (!seen.empty()) seen[static_cast<size_t>(n)] = true;
-      visited.push_back(n);
-      // A cluster of a chain that holds `length` bytes uses no more than what is
-      // still missing, so nothing past that is read.
-      const int64_t want = std::min<int64_t>(kClasterDataSize, length - static_cast<int64_t>(out.size()));
-      const int64_t got = Stream->Read(b, kClasterHeaderSize + want);
-      const int32_t number = got >= kClasterHeaderSize ? GetInt32LE(b) : -1;
-      const int32_t used = got >= kClasterHeaderSize ? GetInt32LE(b + 4) : 0;
-      if (number != n || used < 1 || used > kClasterDataSize || got < kClasterHeaderSize + used ||
-          static_cast<int64_t>(out.size()) + used > length) {
-        ok = false;
-        break;
-      }
-      out.insert(out.end(), b + kClasterHeaderSize, b + kClasterHeaderSize + used);
-      n = GetInt32LE(b + 12);
     }
-    ok = ok && static_cast<int32_t>(out.size()) == length;
+    return done == length;
   } catch (const std::exception&) {
-    ok = false;
+    return false;
   }
-  if (!ok) {
-    out.clear();
-    if (clusters) clusters->clear();
-  }
-  return ok;
 }
 
 bool TKestorAccessor::FinishWrite(bool ok) {
   // A verified list is saved once, when the container closes: the table on disk
-  // then lists only clusters the directory on disk does not use (the open sweeps
-  // whatever a stop left), and a session does not rewrite the header per file.
+  // then lists only clusters the directory on disk does not use (a session
+  // sweeps whatever a stop left before its first write), and a session does not
+  // rewrite the header per file.
   if (Manager.Dirty && !Manager.Verified && !SaveFreeList()) ok = false;
   Chain.Clear();
   return ok;

@@ -57,6 +57,12 @@ class TKestorAccessor {
   // `clusters`, when given, gets the chain's cluster numbers in order.
   bool ReadChain(int32_t first, int32_t length, std::vector<uint8_t>& out,
                  std::vector<int32_t>* clusters = nullptr);
+  // The chain's `length` bytes in a buffer the accessor keeps (valid until its
+  // next read), or null unless the chain holds exactly that many; the checks
+  // are those of ReadChain.
+  const uint8_t* ReadStored(int32_t first, int32_t length);
+  // Lets a large buffer of ReadStored go.
+  void TrimReadBuffer();
   // Stores the bytes in a new chain; `first` is set only on success.
   bool WriteNewChain(int32_t& first, const void* buffer, int32_t length);
   // Stores the bytes in the chain at `first`, keeping its first cluster, growing
@@ -108,6 +114,14 @@ class TKestorAccessor {
   bool WriteWholeHeader(const uint8_t* image);
   // Ends a writing chain operation: saves a changed free list, clears the work chain.
   bool FinishWrite(bool ok);
+  // The chain's bytes appended to `into`, or without it in scratch_[0, length).
+  bool GatherChain(int32_t first, int32_t length, std::vector<uint8_t>* into, std::vector<int32_t>* clusters);
+  // The scratch buffer of at least `size` bytes, its first `keep` kept.
+  uint8_t* Scratch(size_t size, size_t keep);
+  static constexpr size_t kKeptReadBuffer = 256 * 1024;
+  std::unique_ptr<uint8_t[]> scratch_;
+  size_t scratchSize_ = 0;
+  std::vector<int32_t> visited_;
   int handle_ = -1;
   std::vector<bool> onDisk_;
 };

@@ -480,22 +480,27 @@ bool TCompressClass::Finish(TStream& stream) {
 }
 
 bool TExpandClass::Expand(const void* buffer, int32_t length, TStream* stream) {
+  return LZWExpand(buffer, length, stream, Total) && Finish(*stream);
+}
+
+bool LZWExpand(const void* buffer, int32_t length, TStream* stream, int32_t& totalOut) {
   if (buffer == nullptr || stream == nullptr || length < 7) return false;
   const auto* in = static_cast<const uint8_t*>(buffer);
-  Total = GetInt32LE(in);
+  const int32_t total = GetInt32LE(in);
+  totalOut = total;
   uint32_t a = (in[4] << 4) | (in[5] >> 4);
   uint32_t b = ((in[5] & 15) << 8) | in[6];
   // Only the roots of "L" and "Z" pass in a fresh table.
   if (a != kRootL || b != RootSlot('Z')) return false;
-  if (Total > kLZWMaxExpanded) return false;
-  if (Total <= 0) return true;
+  if (total > kLZWMaxExpanded) return false;
+  if (total <= 0) return true;
 
   try {
     // A code is there when its bytes are: two codes in three bytes, and a last
     // one in two. No more than one code per byte of Total can be needed.
     const int64_t bytes = length - 4;
     int64_t avail = bytes / 3 * 2 + (bytes % 3 == 2 ? 1 : 0);
-    if (avail > 2 + static_cast<int64_t>(Total)) avail = 2 + Total;
+    if (avail > 2 + static_cast<int64_t>(total)) avail = 2 + total;
     const size_t nCodes = static_cast<size_t>(avail);
     std::unique_ptr<uint16_t[]> codes(new uint16_t[nCodes + 1]);
     for (size_t k = 0, o = 4; k < nCodes; k += 2, o += 3) {
@@ -511,7 +516,7 @@ bool TExpandClass::Expand(const void* buffer, int32_t length, TStream* stream) {
     // character more than the longest before it and the table is full within 3840
     // codes, so no string reaches 4096 characters: the buffer holds the alphabet,
     // the lead-in, Total bytes, one whole string past them and the copy's slack.
-    const uint32_t end = kTextStart + static_cast<uint32_t>(Total);
+    const uint32_t end = kTextStart + static_cast<uint32_t>(total);
     std::unique_ptr<uint8_t[]> buf(new uint8_t[end + kLZWSlots + 32]);
     uint8_t* text = buf.get();
     uint32_t info[kLZWSlots];  // start | length << 16, for slots in use
@@ -566,7 +571,7 @@ bool TExpandClass::Expand(const void* buffer, int32_t length, TStream* stream) {
     const bool ok = pos >= end;
     if (pos > end) pos = end;
     stream->WriteBuffer(text + kTextStart, pos - kTextStart);
-    return ok && Finish(*stream);
+    return ok;
   } catch (const std::exception&) {
     return false;
   }

@@ -49,6 +49,10 @@ inline uint16_t LZWHash(uint16_t prefix, uint8_t c) {
 // LastSlot (from 2048 on), linked behind the chain end.
 void LZWInsertEntry(TLZWState& state, uint16_t prefix, uint8_t c);
 
+// The expansion TExpandClass::Expand does, without a coder object (whose fresh
+// table the expansion never uses): `totalOut` gets the stream's Total once read.
+bool LZWExpand(const void* buffer, int32_t length, TStream* stream, int32_t& totalOut);
+
 class TBaseDecoderClass {
  public:
   TBaseDecoderClass();

@@ -114,7 +114,62 @@ TEST(BasicKestor, RecordsNamingForeignClustersKeepNoChain) {
     PutInt32LE(img.data() + bRecord + 256, c.bFirst);
     kimage::TFaultyStream* t = nullptr;
     auto again = Over(img, false, t);
+    // B is opened while the session only reads; writing it runs the sweep,
+    // which takes the chain from B's record and from the open B, so the close
+    // writes B to a chain of its own and not over A.
+    const int32_t b = again->OpenFile("V:B");
+    ASSERT_GE(b, DF_FIRST_FILE_ID);
+    int32_t done = 0;
+    ASSERT_EQ(again->WriteFile(b, "new", 3, done), 0);
     EXPECT_EQ(again->Volumes.FindVolume("V")->Files.FindFile("B")->FirstCluster, -1);
     EXPECT_EQ(again->Volumes.FindVolume("V")->Files.FindFile("A")->FirstCluster, aFirst);
+    ASSERT_EQ(again->CloseFile(b), 0);
+    const int32_t bFirst = again->Volumes.FindVolume("V")->Files.FindFile("B")->FirstCluster;
+    EXPECT_GE(bFirst, 0);
+    EXPECT_NE(bFirst, aFirst);
+    ASSERT_EQ(again->Close(), 0);
+    auto last = Over(t->Bytes(), false, t);
+    const int32_t a = last->OpenFile("V:A");
+    Bytes got(40000);
+    ASSERT_EQ(last->ReadFile(a, got.data(), 40000, done), 0);
+    EXPECT_EQ(got, big);
+    const int32_t b2 = last->OpenFile("V:B");
+    ASSERT_GE(last->GetFileSize(b2), 3);
+    ASSERT_EQ(last->ReadFile(b2, got.data(), 3, done), 0);
+    EXPECT_EQ(std::string(got.begin(), got.begin() + 3), "new");
   }
+}
+
+TEST(BasicKestor, SessionThatOnlyReadsWritesNothing) {
+  // An unreached cluster (2) and a table listing a cluster in use (1): the
+  // sweep would change the table, but only a session that writes runs it.
+  testutil::Image dir;
+  dir.i32(1).sstr("V", 255).zeros(20).i32(1).sstr("F", 255).i32(1).u8(0).i32(3).i32(-1);
+  const Bytes img = kimage::Concat({kimage::Header(0, static_cast<int32_t>(dir.size()), {1}),
+                                    kimage::Cluster(0, static_cast<int32_t>(dir.size()), -1, -1, dir.bytes()),
+                                    kimage::Cluster(1, 3, -1, -1, {'a', 'b', 'c'}),
+                                    kimage::Cluster(2, 3, -1, -1, {'x', 'y', 'z'})});
+  // Counts the writes past the container's end, destructors included.
+  struct TWatched : TMemoryStream {
+    TWatched(std::vector<uint8_t> b, int& n) : TMemoryStream(std::move(b)), writes(n) {}
+    int64_t Write(const void* buffer, int64_t count) override {
+      ++writes;
+      return TMemoryStream::Write(buffer, count);
+    }
+    int& writes;
+  };
+  int writes = 0;
+  {
+    TBasicKestor k(std::make_unique<TKestorAccessor>(std::make_unique<TWatched>(img, writes), false), false);
+    for (int round = 0; round < 2; ++round) {
+      const int32_t id = k.OpenFile("V:F");
+      char buf[3] = {};
+      int32_t done = 0;
+      ASSERT_EQ(k.ReadFile(id, buf, 3, done), 0);
+      EXPECT_EQ(std::string(buf, 3), "abc");
+      ASSERT_EQ(k.CloseFile(id), 0);
+    }
+    EXPECT_EQ(k.Close(), 0);
+  }
+  EXPECT_EQ(writes, 0);
 }

@@ -40,11 +40,18 @@ class CommitOrder : public ::testing::Test {
     if (files) *files = f;
     return ok ? killcase::StateOf(f) : -1;
   }
-  // The image after an open and a close, which puts every unreached cluster on
-  // the free table: nothing may be lost, listed while in use or used twice.
-  void ExpectNothingLost(const std::string& path) {
+  // The image after a session with one write (a file written back as it was),
+  // which puts every unreached cluster on the free table before it takes one:
+  // nothing may be lost, listed while in use or used twice.
+  void ExpectNothingLost(const std::string& path, const std::string& volume = "SOUND") {
     const int32_t h = DFOpenDFFile(path.c_str());
     ASSERT_GT(h, 2);
+    TDFSearchRec rec;
+    ASSERT_EQ(DFFindFirst(h, (volume + ":*.*").c_str(), 0, &rec), 0);
+    const int32_t id = DFOpenFile(h, (volume + ":" + rec.Name).c_str());
+    int32_t done = 0;
+    ASSERT_EQ(DFWriteFile(h, id, "", 0, &done), 0);
+    ASSERT_EQ(DFCloseFile(h, id), 0);
     ASSERT_EQ(DFCloseDFFile(h), 0);
     const kimage::TAudit a = kimage::AuditImage(testutil::ReadFile(path));
     EXPECT_TRUE(a.directoryRead);
@@ -264,15 +271,26 @@ TEST_F(CommitOrder, UnreachedClustersJoinTheFreeList) {
                                     kimage::Cluster(2, 3, -1, -1, {'x', 'y', 'z'}), kimage::Cluster(-1, 0, -1, -1),
                                     kimage::Cluster(-1, 0, -1, -1)});
   testutil::WriteFile(Path(), img);
+  // A session that only reads leaves the container as it was; the next one
+  // that writes finds those clusters before it takes any.
   int32_t h = DFOpenDFFile(Path().c_str());
   ASSERT_GT(h, 2);
   ASSERT_EQ(DFCloseDFFile(h), 0);
+  EXPECT_TRUE(testutil::ReadFile(Path()) == img);
+  // A session that only changes the directory: the sweep listed 4, 2, 3, the
+  // new directory took 4 and the old one (0) was freed behind them.
+  h = DFOpenDFFile(Path().c_str());
+  ASSERT_EQ(DFCreateVolume(h, "W"), 0);
+  ASSERT_EQ(DFCloseDFFile(h), 0);
   const Bytes after = testutil::ReadFile(Path());
-  EXPECT_EQ(Int(after, 2232), 4);
-  EXPECT_EQ(Int(after, 2236), 2);
-  EXPECT_EQ(Int(after, 2240), 3);
+  ASSERT_EQ(after.size(), img.size());
+  EXPECT_EQ(Int(after, 16), 4);
+  EXPECT_EQ(Int(after, 2232), 2);
+  EXPECT_EQ(Int(after, 2236), 3);
+  EXPECT_EQ(Int(after, 2240), 0);
   EXPECT_EQ(Int(after, 2244), -1);
-  EXPECT_EQ(Bytes(after.begin() + 6236, after.end()), Bytes(img.begin() + 6236, img.end()));
+  EXPECT_EQ(Bytes(after.begin() + 6236 + 4112, after.begin() + 6236 + 4 * 4112),
+            Bytes(img.begin() + 6236 + 4112, img.begin() + 6236 + 4 * 4112));
   // The next clusters taken are those, and the file still reads.
   h = DFOpenDFFile(Path().c_str());
   const Bytes big = testutil::RandomBytes(3 * 4096 + 5, 1);
@@ -283,9 +301,9 @@ TEST_F(CommitOrder, UnreachedClustersJoinTheFreeList) {
   ASSERT_EQ(DFSetEndOfFile(h, id), 0);  // stored raw
   ASSERT_EQ(DFCloseFile(h, id), 0);
   ASSERT_EQ(DFCloseDFFile(h), 0);
-  // 8 clusters for the file and one for the directory: 3 reused, 6 appended.
+  // 8 clusters for the file and one for the directory: 2, 3 and 0 reused, 6 appended.
   EXPECT_EQ(testutil::ReadFile(Path()).size(), img.size() + 6 * 4112);
-  ExpectNothingLost(Path());
+  ExpectNothingLost(Path(), "V");
   h = DFOpenDFFile(Path().c_str());
   const int32_t f = DFOpenFile(h, "V:F");
   char buf[3] = {};

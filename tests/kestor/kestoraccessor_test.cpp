@@ -197,6 +197,86 @@ TEST(KestorAccessor, MoreThan1001FreeClustersKeepTheFirst1001) {
   EXPECT_EQ(m.Count(), 1005);
 }
 
+// The chain reader takes runs of clusters that follow one another in one
+// transfer and guesses how many from the bytes still missing: chains of every
+// shape must read as a walk one cluster at a time reads them.
+TEST(KestorAccessor, ChainsOfEveryShapeReadWhole) {
+  struct TLink {
+    int32_t used, next;
+  };
+  // Cluster i of the image holds `used` bytes of its own pattern and links on.
+  auto build = [](const std::vector<TLink>& links) {
+    Bytes img = kimage::Header(-1, 0);
+    for (size_t i = 0; i < links.size(); ++i) {
+      Bytes data(static_cast<size_t>(std::max(links[i].used, 0)));
+      for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<uint8_t>(i * 31 + j * 7 + j / 251);
+      const Bytes c = kimage::Cluster(static_cast<int32_t>(i), links[i].used, -1, links[i].next, data);
+      img.insert(img.end(), c.begin(), c.end());
+    }
+    return img;
+  };
+  auto expected = [](const std::vector<TLink>& links, int32_t first, std::vector<int32_t>& order) {
+    Bytes want;
+    order.clear();
+    for (int32_t n = first; n >= 0; n = links[static_cast<size_t>(n)].next) {
+      order.push_back(n);
+      for (int32_t j = 0; j < links[static_cast<size_t>(n)].used; ++j)
+        want.push_back(static_cast<uint8_t>(n * 31 + j * 7 + j / 251));
+    }
+    return want;
+  };
+  std::vector<TLink> longRun(40, TLink{4096, 0});
+  for (int32_t i = 0; i < 40; ++i) longRun[static_cast<size_t>(i)].next = i + 1 < 40 ? i + 1 : -1;
+  longRun[39].used = 7;
+  struct Case {
+    const char* name;
+    std::vector<TLink> links;
+    int32_t first;
+  } cases[] = {
+      {"one partial cluster", {{3, -1}}, 0},
+      {"a run of four", {{4096, 1}, {4096, 2}, {4096, 3}, {1000, -1}}, 0},
+      {"a short cluster before a full one", {{100, 1}, {4096, 2}, {4096, -1}}, 0},
+      {"backwards", {{10, -1}, {4096, 0}, {4096, 1}, {4096, 2}}, 3},
+      {"two runs", {{4096, 1}, {4096, 4}, {5, -1}, {5, -1}, {4096, 5}, {20, -1}}, 0},
+      {"forward by two", {{4096, 2}, {1, -1}, {4096, 4}, {1, -1}, {9, -1}}, 0},
+      {"long run", longRun, 0},
+      {"starting inside a long run", longRun, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = OverImage(build(c.links));
+    std::vector<int32_t> order, got;
+    const Bytes want = expected(c.links, c.first, order);
+    const int32_t len = static_cast<int32_t>(want.size());
+    Bytes out;
+    ASSERT_TRUE(a->ReadChain(c.first, len, out, &got));
+    EXPECT_TRUE(out == want);
+    EXPECT_EQ(got, order);
+    const uint8_t* stored = a->ReadStored(c.first, len);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), stored));
+    Bytes back(want.size());
+    EXPECT_TRUE(a->ReadChain(c.first, back.data(), len));
+    EXPECT_TRUE(back == want);
+    EXPECT_FALSE(a->ReadChain(c.first, len + 1, out));
+    EXPECT_FALSE(a->ReadStored(c.first, len - 1));
+    EXPECT_FALSE(a->ReadStored(c.first, len + 1));
+  }
+  // A long chain that comes back to one of its clusters, and a run whose
+  // third cluster is not what its link says.
+  std::vector<TLink> loop = longRun;
+  loop[39] = {4096, 35};
+  auto a = OverImage(build(loop));
+  EXPECT_FALSE(a->ReadStored(0, 41 * 4096));
+  Bytes broken = build({{4096, 1}, {4096, 2}, {4096, -1}});
+  PutInt32LE(broken.data() + At(2), 7);
+  a = OverImage(broken);
+  EXPECT_FALSE(a->ReadStored(0, 3 * 4096));
+  Bytes out;
+  EXPECT_FALSE(a->ReadChain(0, 3 * 4096, out));
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(KestorAccessor, DamagedChainsFailToLoad) {
   const Bytes h = kimage::Header(-1, 0);
   const Bytes full(4096, 'f');

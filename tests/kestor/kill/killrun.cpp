@@ -33,6 +33,19 @@ int Observe(const std::string& path) {
   return ok ? killcase::StateOf(f) : -1;
 }
 
+// A session whose one write (a file written back as it was) runs the sweep,
+// which puts every cluster nothing reaches on the free table.
+bool Touch(const std::string& path) {
+  const int32_t h = DFOpenDFFile(path.c_str());
+  if (h < 0) return false;
+  TDFSearchRec rec;
+  bool ok = DFFindFirst(h, "SOUND:*.*", 0, &rec) == 0;
+  const int32_t id = ok ? DFOpenFile(h, ("SOUND:" + std::string(rec.Name)).c_str()) : -1;
+  int32_t done = 0;
+  ok = id >= 0 && DFWriteFile(h, id, "", 0, &done) == 0 && DFCloseFile(h, id) == 0;
+  return DFCloseDFFile(h) == 0 && ok;
+}
+
 [[noreturn]] void Child(const std::string& path, int first, int report) {
   for (int v = first;; v ^= 1) {
     const int32_t h = DFOpenDFFile(path.c_str());
@@ -106,7 +119,8 @@ int main(int argc, char** argv) {
       break;
     }
     if (k % 100 == 99 || k + 1 == kills) {
-      // The observation above opened and closed it: nothing may be lost now.
+      // After a session that wrote, nothing may be lost.
+      if (!Touch(path)) ++auditsBad;
       const kimage::TAudit a = kimage::AuditImage(testutil::ReadFile(path));
       if (a.lost > maxLost) maxLost = a.lost;
       if (a.lost || a.listedLive || a.shared || !a.directoryRead) ++auditsBad;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -261,10 +263,11 @@ namespace {
 
 // ---- Judging a whole block at once.
 //
-// A count may run after every keystroke over a training of 100,000 words, so
-// the texts are normalised once per entry into one reused buffer (no
-// allocation per entry), and the same-prompt search compares a hash of the
-// normalised pair before it compares any text. The rules are those of
+// A count may run after every keystroke over a training of 100,000 words.
+// With the same-prompt search the texts are normalised once per entry into
+// one reused buffer (no allocation per entry), and the search compares a hash
+// of the normalised pair before it compares any text; without it each answer
+// is compared in place and nothing is built. The rules are those of
 // CheckBlockAnswer and FindAlternativeAnswer exactly.
 
 const uint8_t* UpperTable() {
@@ -330,6 +333,131 @@ void NormaliseExpected(std::string_view word, TShortText& out) {
   UpperInto(TrimView(stripped.view()), out);
 }
 
+// ---- Comparing an answer in place.
+//
+// The table maps no byte to or from "(", ")" or a blank, and upper-casing
+// twice changes nothing more. Then the expected form and the answer form are
+// alike "the text without its first (...), trimmed", compared case-blind, and
+// a count of the kept order (KeepFiledLink) copies no text at all.
+
+bool TableKeepsShape() {
+  const uint8_t* t = UpperTable();
+  for (int c = 0; c < 256; ++c) {
+    const uint8_t u = t[c];
+    if (t[u] != u || (u == '(') != (c == '(') || (u == ')') != (c == ')') || (u <= 32) != (c <= 32))
+      return false;
+  }
+  return true;
+}
+
+bool InPlaceCompare() {
+  static const bool ok = TableKeepsShape();
+  return ok;
+}
+
+// A text with one part cut out of it: `head` then `tail`.
+struct TCutText {
+  std::string_view head, tail;
+  size_t size() const { return head.size() + tail.size(); }
+};
+
+bool IsBlank(char c) { return static_cast<uint8_t>(c) <= 32; }
+
+// Where in `s`, from `from` on, the first byte equal to `a` or `b` lies; the
+// size of `s` when there is none. Eight bytes at a time, never past the end:
+// the texts are short, and memchr's vector reads reach past them into lines
+// nobody asked for.
+size_t FindEither(std::string_view s, size_t from, char a, char b) {
+  size_t i = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
+    const uint64_t ma = kOnes * static_cast<uint8_t>(a), mb = kOnes * static_cast<uint8_t>(b);
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t x;
+      std::memcpy(&x, s.data() + i, 8);
+      const uint64_t xa = x ^ ma, xb = x ^ mb;
+      // The lowest flagged byte is the first zero byte; flags above it may be false.
+      const uint64_t hit = ((xa - kOnes) & ~xa & kHigh) | ((xb - kOnes) & ~xb & kHigh);
+      if (hit != 0) return i + static_cast<size_t>(std::countr_zero(hit)) / 8;
+    }
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] == a || s[i] == b) return i;
+  return s.size();
+}
+
+// Trim(StripParens(s)) as two pieces of `s`.
+TCutText CutParensTrimmed(std::string_view s) {
+  s = s.substr(0, 255);
+  TCutText t{s, {}};
+  // StripParens cuts only when the first ")" follows the first "(".
+  const size_t open = FindEither(s, 0, '(', ')');
+  if (open < s.size() && s[open] == '(') {
+    const size_t close = FindEither(s, open + 1, ')', ')');
+    if (close < s.size()) {
+      t.head = s.substr(0, open);
+      t.tail = s.substr(close + 1);
+    }
+  }
+  while (!t.head.empty() && IsBlank(t.head.front())) t.head.remove_prefix(1);
+  if (t.head.empty())
+    while (!t.tail.empty() && IsBlank(t.tail.front())) t.tail.remove_prefix(1);
+  while (!t.tail.empty() && IsBlank(t.tail.back())) t.tail.remove_suffix(1);
+  if (t.tail.empty())
+    while (!t.head.empty() && IsBlank(t.head.back())) t.head.remove_suffix(1);
+  return t;
+}
+
+// Upper-cases the ASCII letters of eight bytes below 0x80.
+uint64_t UpperAscii8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t fromA = x + kOnes * (0x80 - 'a');      // high bit: byte >= 'a'
+  const uint64_t pastZ = x + kOnes * (0x80 - 'z' - 1);  // high bit: byte > 'z'
+  return x - (((fromA & ~pastZ) & (kOnes * 0x80)) >> 2);
+}
+
+// AnsiUpper(a) == AnsiUpper(b) for texts of the same length `n`; eight bytes
+// at a time while they are ASCII.
+bool SameUpperRun(const char* a, const char* b, size_t n) {
+  const uint8_t* t = UpperTable();
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x == y) continue;
+    if (((x | y) & kHigh) == 0) {
+      if (UpperAscii8(x) != UpperAscii8(y)) return false;
+      continue;
+    }
+    for (size_t k = i; k < i + 8; ++k)
+      if (t[static_cast<uint8_t>(a[k])] != t[static_cast<uint8_t>(b[k])]) return false;
+  }
+  for (; i < n; ++i)
+    if (t[static_cast<uint8_t>(a[i])] != t[static_cast<uint8_t>(b[i])]) return false;
+  return true;
+}
+
+bool SameUpper(const TCutText& a, const TCutText& b) {
+  if (a.size() != b.size()) return false;
+  if (a.tail.empty() && b.tail.empty()) return SameUpperRun(a.head.data(), b.head.data(), a.head.size());
+  char x[256], y[256];
+  std::copy(a.head.begin(), a.head.end(), x);
+  std::copy(a.tail.begin(), a.tail.end(), x + a.head.size());
+  std::copy(b.head.begin(), b.head.end(), y);
+  std::copy(b.tail.begin(), b.tail.end(), y + b.head.size());
+  return SameUpperRun(x, y, a.size());
+}
+
+// CheckBlockAnswer without the same-prompt search, before any wrong word is
+// copied: 1 right, 2 unanswered, 0 wrong.
+int32_t JudgeKept(const TTrainEntry& e, uint8_t direction, bool judgeEmpty) {
+  const std::string_view answer = TrimView(e.Answer.view());
+  if (SameUpper(CutParensTrimmed(ExpectedWord(e, direction)), CutParensTrimmed(answer))) return 1;
+  return !judgeEmpty && answer.empty() ? 2 : 0;
+}
+
 uint64_t PairKey(std::string_view prompt, std::string_view expected) {
   const std::hash<std::string_view> h;
   return h(prompt) * 0x9E3779B97F4A7C15ull ^ h(expected);
@@ -342,6 +470,17 @@ struct TFindByPath {
     return item != nullptr ? item : wrong.AddItem(path);
   }
 };
+
+// A wrong word's copy under the block's item; `item` remembers that item
+// between calls.
+template <class Find>
+inline void CopyWrong(const TTrainEntry& e, std::string_view blockName, TLessonDataListExt* wrong,
+                      TLessonDataExtItem*& item, Find& find) {
+  if (wrong == nullptr) return;
+  if (item == nullptr) item = find(*wrong, blockName);
+  if (!item->Words) item->Words = std::make_unique<TLessonDataList>();
+  item->Words->AddWord(e.Word);
+}
 
 class TBlockJudge {
  public:
@@ -356,36 +495,23 @@ class TBlockJudge {
   // `copies`: wrong words will be copied, so their other texts are wanted too.
   void Reset(TTrainDataBlock& block, uint8_t direction, bool copies = false) {
     block_ = &block;
+    direction_ = direction;
+    copies_ = copies;
     const int32_t n = block.Count();
     const bool prompts = (Preferances.TrainingFlags & KeepFiledLink) == 0;
     search_ = prompts;
+    inPlace_ = !prompts && InPlaceCompare();
+    if (inPlace_) return;  // nothing to build
     forms_.assign(static_cast<size_t>(n), TForms());
     text_.clear();
     text_.reserve(static_cast<size_t>(n) * 48);
     TShortText t;
-    // Entries and their texts lie apart on the heap: ask for the entries some
-    // rows ahead and for their texts half as far, so the walk does not wait
-    // on each one in turn.
-    constexpr int32_t kAhead = 32;
     void* const* items = block.Items();
-    auto at = [items](int32_t j) -> const TTrainEntry& { return *static_cast<const TTrainEntry*>(items[j]); };
-    // An entry spans two or three cache lines; its answer is in the last.
-    auto entry = [items](int32_t j) {
-      const char* e = static_cast<const char*>(items[j]);
-      PrefetchText(e);
-      PrefetchText(e + sizeof(TTrainEntry) - 1);
-    };
-    for (int32_t j = 0; j < std::min(n, kAhead); ++j) entry(j);
+    for (int32_t j = 0; j < std::min(n, kAhead); ++j) AskForEntry(items[j]);
     for (int32_t j = 0; j < n; ++j) {
-      if (j + kAhead < n) entry(j + kAhead);
-      if (j + kAhead / 2 < n) {
-        const TTrainEntry& ahead = at(j + kAhead / 2);
-        PrefetchText(ExpectedWord(ahead, direction).data());
-        PrefetchText(ahead.Answer.data());
-        if (prompts) PrefetchText(PromptWord(ahead, direction).data());
-        if (copies) PrefetchWord(ahead.Word);
-      }
-      const TTrainEntry& e = at(j);
+      if (j + kAhead < n) AskForEntry(items[j + kAhead]);
+      if (j + kAhead / 2 < n) AskForTexts(items[j + kAhead / 2]);
+      const TTrainEntry& e = *static_cast<const TTrainEntry*>(items[j]);
       TForms& f = forms_[static_cast<size_t>(j)];
       if (prompts) {
         NormalisePrompt(PromptWord(e, direction), t);
@@ -414,6 +540,11 @@ class TBlockJudge {
                 TLessonDataExtItem*& item, Find&& find = {}) {
     TTrainEntry* e = block_->Entry(index);
     if (e == nullptr) return 1;
+    if (inPlace_) {
+      const int32_t r = JudgeKept(*e, direction_, judgeEmpty);
+      if (r == 0) CopyWrong(*e, blockName, wrong, item, find);
+      return r;
+    }
     TForms& f = forms_[static_cast<size_t>(index)];
     const std::string_view trimmedAnswer = TrimView(e->Answer.view());
     TShortText up, answer;
@@ -436,15 +567,29 @@ class TBlockJudge {
         }
       }
     }
-    if (wrong != nullptr) {
-      if (item == nullptr) item = find(*wrong, blockName);
-      if (!item->Words) item->Words = std::make_unique<TLessonDataList>();
-      item->Words->AddWord(e->Word);
-    }
+    CopyWrong(*e, blockName, wrong, item, find);
     return 0;
   }
 
  private:
+  // Entries and their texts lie apart on the heap: ask for the entries some
+  // rows ahead and for their texts half as far, so the walk does not wait
+  // on each one in turn.
+  static constexpr int32_t kAhead = 32;
+  // An entry spans two or three cache lines; its answer is in the last.
+  static void AskForEntry(const void* entry) {
+    const char* e = static_cast<const char*>(entry);
+    PrefetchText(e);
+    PrefetchText(e + sizeof(TTrainEntry) - 1);
+  }
+  void AskForTexts(const void* entry) const {
+    const TTrainEntry& e = *static_cast<const TTrainEntry*>(entry);
+    PrefetchText(ExpectedWord(e, direction_).data());
+    PrefetchText(e.Answer.data());
+    if (search_) PrefetchText(PromptWord(e, direction_).data());
+    if (copies_) PrefetchWord(e.Word);
+  }
+
   struct TForms {
     uint32_t promptAt = 0, promptLen = 0, expectedAt = 0, expectedLen = 0;
     uint64_t key = 0;
@@ -463,7 +608,10 @@ class TBlockJudge {
   }
 
   TTrainDataBlock* block_ = nullptr;
-  bool search_ = false;  // the same-prompt search runs (KeepFiledLink clear)
+  uint8_t direction_ = 1;
+  bool copies_ = false;
+  bool search_ = false;   // the same-prompt search runs (KeepFiledLink clear)
+  bool inPlace_ = false;  // no search: answers compared in place, no forms built
   std::vector<TForms> forms_;
   std::vector<uint64_t> keys_;  // every row's pair key, sorted
   std::string text_;  // every normalised text of the block, back to back
@@ -507,9 +655,85 @@ class TWrongItemIndex {
 
 }  // namespace
 
+namespace {
+
+// The rows of blocks 0..last in order, as one walk.
+class TRowWalk {
+ public:
+  TRowWalk(const TTrainDataList& list, int32_t last) : list_(list), last_(last) {}
+  // The next entry, or nullptr past the last row.
+  const TTrainEntry* Next() {
+    while (row_ + 1 >= count_) {
+      if (++block_ > last_) return nullptr;
+      const TTrainDataBlock& b = *list_.BlockAt(block_)->Block;
+      items_ = b.Items();
+      count_ = b.Count();
+      row_ = -1;
+    }
+    return static_cast<const TTrainEntry*>(items_[++row_]);
+  }
+
+ private:
+  const TTrainDataList& list_;
+  int32_t last_;
+  int32_t block_ = -1, row_ = -1, count_ = 0;
+  void* const* items_ = nullptr;
+};
+
+// The count without the same-prompt search: nothing is swapped, so each
+// entry is judged on its own, and the walk asks for entries and their texts
+// some rows ahead, across block ends too.
+void CountKept(TTrainDataList& list, int32_t last, int32_t& total, int32_t& wrong, TLessonDataListExt* wrongList) {
+  const uint8_t d = list.Direction;
+  const bool copies = wrongList != nullptr;
+  constexpr int kAhead = 32;
+  TRowWalk entries(list, last), texts(list, last);
+  auto askEntry = [](const TTrainEntry* e) {
+    if (e == nullptr) return;
+    PrefetchText(reinterpret_cast<const char*>(e));
+    PrefetchText(reinterpret_cast<const char*>(e) + sizeof(TTrainEntry) - 1);
+  };
+  auto askTexts = [d, copies](const TTrainEntry* e) {
+    if (e == nullptr) return;
+    // The expected word may end on the next line; an answer seldom does.
+    const std::string_view x = ExpectedWord(*e, d);
+    PrefetchText(x.data());
+    if (!x.empty()) PrefetchText(x.data() + x.size() - 1);
+    PrefetchText(e->Answer.data());
+    if (copies) PrefetchWord(e->Word);
+  };
+  for (int k = 0; k < kAhead; ++k) askEntry(entries.Next());
+  for (int k = 0; k < kAhead / 2; ++k) askTexts(texts.Next());
+  TWrongItemIndex index;
+  for (int32_t i = 0; i <= last; ++i) {
+    TTrainBlock* b = list.BlockAt(i);
+    const TTrainDataBlock& block = *b->Block;
+    const bool judgeEmpty = i != list.Current;
+    TLessonDataExtItem* item = nullptr;
+    for (int32_t j = 0; j < block.Count(); ++j) {
+      askEntry(entries.Next());
+      askTexts(texts.Next());
+      const TTrainEntry& e = *static_cast<const TTrainEntry*>(block.Items()[j]);
+      const int32_t r = JudgeKept(e, d, judgeEmpty);
+      if (r == 2) continue;
+      ++total;
+      if (r == 0) {
+        ++wrong;
+        CopyWrong(e, b->Name, wrongList, item, index);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void CountTrainingResults(TTrainDataList& list, int32_t& total, int32_t& wrong, TLessonDataListExt* wrongList) {
   total = 0;
   wrong = 0;
+  if ((Preferances.TrainingFlags & KeepFiledLink) != 0 && InPlaceCompare()) {
+    CountKept(list, std::min(list.Current, list.Count() - 1), total, wrong, wrongList);
+    return;
+  }
   TWrongItemIndex index;
   std::optional<TBlockJudge> judge;
   for (int32_t i = 0; i <= list.Current && i < list.Count(); ++i) {

@@ -222,6 +222,27 @@ TEST(TrainRun, JudgingTable) {
       {"(remark)", "", 1, 1},
       {"", "something", 0, 0},
       {"a (b) c", "a c", 0, 0},  // "a  c" after the cut keeps two blanks
+      {"a (b) c", "A  C", 1, 1},
+      {U("Длинное слово (замечание) хвост"), U("\tДЛИННОЕ СЛОВО  ХВОСТ "), 1, 1},
+      {"  (note)  ", "", 1, 1},
+      {"a)b(c)", "A)B(C)", 1, 1},  // ")" first: nothing is cut
+      {"a)b(c)", "a)b", 0, 0},
+      {"abcd ) efgh (ij) k", "ABCD ) EFGH (IJ) K", 1, 1},
+      {"abcd ) efgh (ij) k", "abcd ) efgh  k", 0, 0},
+      {"abcdefghij (k) l", "ABCDEFGHIJ  L", 1, 1},
+      {"cat(", "CAT(", 1, 1},
+      {"cat", "c a t", 0, 0},
+      {"word (a) (b)", "word", 0, 0},  // only the first pair goes
+      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", 1, 1},
+      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPR", 0, 0},
+      {"abcdefg{", "ABCDEFG[", 0, 0},  // the neighbours of the letters keep their case
+      {"`bcdefgh", "@BCDEFGH", 0, 0},
+      {"az-by-cz", "AZ-BY-CZ", 1, 1},
+      {U("ёжик-ёжик ёжик"), U("ЁЖИК-ЁЖИК ЁЖИК"), 1, 1},
+      {U("abcdefgh ёжик"), U("ABCDEFGH ЁЖИК"), 1, 1},
+      {U("abcdefgh ёжик"), U("ABCDEFGH ЁЖИЙ"), 0, 0},
+      {U("Їжак ўсё"), U("їЖАК ЎСЁ"), 1, 1},
+      {U("№ «x»"), U("№ «X»"), 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(cp1251::ToUtf8(c.expected) + " / " + cp1251::ToUtf8(c.answer));
@@ -230,6 +251,15 @@ TEST(TrainRun, JudgingTable) {
     b.Entry(0)->Answer = c.answer;  // as stored, untrimmed
     EXPECT_EQ(CheckBlockAnswer(b, "x", false, 0, 1, nullptr), c.shown);
     EXPECT_EQ(CheckBlockAnswer(b, "x", true, 0, 1, nullptr), c.earlier);
+    // The count judges alike, the block shown and then as an earlier one.
+    for (int32_t current : {0, 1}) {
+      l->Current = current;
+      const int32_t r = current == 0 ? c.shown : c.earlier;
+      int32_t total = -1, wrong = -1;
+      CountTrainingResults(*l, total, wrong, nullptr);
+      EXPECT_EQ(total, r == 2 ? 0 : 1) << current;
+      EXPECT_EQ(wrong, r == 0 ? 1 : 0) << current;
+    }
   }
   // Direction 0 expects the KeyWord; an index out of range is right.
   auto l = OneBlock({Word(U("кот"), "cat")}, 0);
@@ -532,16 +562,31 @@ namespace {
 
 // A random run built twice alike: few prompts and words so that prompts
 // repeat, remarks in parentheses, letter case and blanks in the answers,
-// empty answers, block names that differ only in case.
-void RandomRun(std::mt19937& rng, TTrainDataList& a, TTrainDataList& b) {
-  // Some texts are longer than a field keeps inline, so copies share them.
+// empty answers, block names that differ only in case. `dir` picks the word
+// the right-looking answers are made from.
+void RandomRun(std::mt19937& rng, TTrainDataList& a, TTrainDataList& b, uint8_t dir) {
+  // Some texts are longer than a field keeps inline, so copies share them;
+  // some are longer than eight bytes with letters outside ASCII past the
+  // first eight, or with ")" before "(".
   const char* prompts[] = {"go", "Go (verb)", "run", "(x) run", "walk", "", "б", "Б (рус)",
                            "take a long walk by the river", "Take A Long Walk (by the river) "};
   const char* words[] = {"идти", "Идти (куда)", "бежать", "(a)", "ходить", "", "walk", "x",
-                         "долго гулять у реки", "Долго Гулять (где-то) у реки"};
+                         "долго гулять у реки", "Долго Гулять (где-то) у реки",
+                         "ordinary word ёжик", "Ёжик в тумане (мульт) и медвежонок", "a)b(c)",
+                         "x ) y ( z )", "\tслово\t(tab) ", "Їжак ўсё љубав ґанок", "abcdefg{", "ABCDEFG[",
+                         "№ 5 «кавычки» (примечание)"};
   const char* samples[] = {"s", "/eng/A sample long enough to be shared.|/rus/Пример."};
   const char* names[] = {"T->G->S", "t->g->s ", "T->G->Other", "Третья"};
+  const char* blanks[] = {"", " ", "\t", "  \t "};
+  const char* bytes[] = {"`", "@", "{", "[", "a", "A", "я", "Я", "ё", "Ё", " ", "(", ")"};
   auto pick = [&](auto& arr) { return std::string(arr[rng() % std::size(arr)]); };
+  auto flipCase = [&](std::string t) {
+    for (char& c : t) {
+      const auto u = static_cast<uint8_t>(c);
+      c = static_cast<char>(rng() % 2 ? AnsiUpperChar(u) : AnsiLowerChar(u));
+    }
+    return t;
+  };
   const int blocks = 1 + static_cast<int>(rng() % 5);
   for (int i = 0; i < blocks; ++i) {
     const std::string name = U(pick(names));
@@ -550,13 +595,30 @@ void RandomRun(std::mt19937& rng, TTrainDataList& a, TTrainDataList& b) {
     const int n = static_cast<int>(rng() % 12);
     for (int j = 0; j < n; ++j) {
       TLessonData w = Word(U(pick(prompts)), U(pick(words)), "t", U(pick(samples)));
+      if (rng() % 2) std::swap(w.KeyWord, w.Translation);
+      if (j > 0 && rng() % 3 == 0) {  // an earlier row's prompt, in another case
+        const std::string p = flipCase(std::string(PromptWord(*ba->Entry(static_cast<int32_t>(rng() % j)), dir)));
+        (dir == 1 ? w.KeyWord : w.Translation) = p;
+      }
+      const std::string expected = dir == 1 ? w.Translation.str() : w.KeyWord.str();
       std::string answer;
-      switch (rng() % 5) {
+      switch (rng() % 10) {
         case 0: answer = ""; break;
-        case 1: answer = "   "; break;
-        case 2: answer = AnsiLower(Trim(StripParens(w.Translation.str()))) + " "; break;
+        case 1: answer = pick(blanks); break;
+        case 2: answer = AnsiLower(Trim(StripParens(expected))) + " "; break;
         case 3: answer = U(pick(words)); break;
-        default: answer = " " + U(pick(prompts)); break;
+        case 4: answer = " " + U(pick(prompts)); break;
+        case 5: answer = pick(blanks) + AnsiUpper(expected) + pick(blanks); break;
+        case 6: answer = pick(blanks) + flipCase(expected) + pick(blanks); break;
+        case 7:  // one byte changed, often to its other case or a neighbour of a letter
+          answer = expected;
+          if (!answer.empty()) answer[rng() % answer.size()] = U(pick(bytes))[0];
+          break;
+        case 8: answer = flipCase(Trim(StripParens(expected))) + " (" + U(pick(words)) + ")"; break;
+        default:  // another row's word: right there when the prompts match
+          answer = j > 0 ? flipCase(std::string(ExpectedWord(*ba->Entry(static_cast<int32_t>(rng() % j)), dir)))
+                         : std::string();
+          break;
       }
       TTrainEntry* ea = ba->AddEntry(w);
       TTrainEntry* eb = bb->AddEntry(w);
@@ -593,11 +655,13 @@ std::vector<std::string> Dump(const TLessonDataListExt& w) {
 TEST(TrainRun, CountMatchesThePlainRulesOnRandomRuns) {
   const uint8_t saved = Preferances.TrainingFlags;
   std::mt19937 rng(20261226);
+  // How often the runs reach each outcome, so that the rounds stay telling.
+  int rights = 0, wrongs = 0, swapped = 0;
   for (int round = 0; round < 3000; ++round) {
     Preferances.TrainingFlags = (round % 2) ? KeepFiledLink : 0;
     const uint8_t dir = (round / 2) % 2;
     TTrainDataList fast("N", "F", dir), slow("N", "F", dir);
-    RandomRun(rng, fast, slow);
+    RandomRun(rng, fast, slow, dir);
     TLessonDataListExt wf, ws;
     // A list that already holds an item for one path, as a caller may give.
     wf.AddItem(U("t->G->s"));
@@ -605,8 +669,14 @@ TEST(TrainRun, CountMatchesThePlainRulesOnRandomRuns) {
     // Twice, as the dialog counts again and again over swapped records.
     for (int pass = 0; pass < 2; ++pass) {
       int32_t tf = -1, wrf = -1, ts = -1, wrs = -1;
+      const std::vector<std::string> before = Dump(slow);
       CountTrainingResults(fast, tf, wrf, pass == 0 ? &wf : nullptr);
       plain::Count(slow, ts, wrs, pass == 0 ? &ws : nullptr);
+      if (pass == 0) {
+        rights += ts - wrs;
+        wrongs += wrs;
+        swapped += before != Dump(slow);
+      }
       ASSERT_EQ(tf, ts) << "round " << round << " pass " << pass;
       ASSERT_EQ(wrf, wrs) << "round " << round << " pass " << pass;
       ASSERT_EQ(Dump(fast), Dump(slow)) << "round " << round << " pass " << pass;
@@ -630,6 +700,9 @@ TEST(TrainRun, CountMatchesThePlainRulesOnRandomRuns) {
     ASSERT_EQ(Dump(fast), Dump(slow)) << "round " << round;
   }
   Preferances.TrainingFlags = saved;
+  EXPECT_GT(rights, 3000);
+  EXPECT_GT(wrongs, 3000);
+  EXPECT_GT(swapped, 100);
 }
 
 // The wrong-answer list holds values: neither later judging (which swaps

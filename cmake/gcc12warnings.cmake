@@ -17,6 +17,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     core_tests tests/core/traininglist_test.cpp
     core_tests tests/core/trainrun_test.cpp
     platform_tests tests/platform/inifile_test.cpp
+    platform_tests tests/platform/wavelength_test.cpp
     controls_stringgrid_qtest tests/controls/stringgrid_qtest.cpp
     widgets_samplepane_qtest tests/widgets/samplepane_qtest.cpp
     sound_soundexport_qtest tests/sound/soundexport_qtest.cpp

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QString>
+#include <fontconfig/fontconfig.h>
 #include <map>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -52,4 +54,17 @@ bool UnloadFonts(const std::filesystem::path& folder) {
     if (it->second.empty()) AddedFonts().erase(it);
     return QFontDatabase::removeApplicationFont(id);
   });
+}
+
+TFontConfigWarmUp::TFontConfigWarmUp() {
+  try {
+    // The font database calls FcInit itself; a second call finds it done.
+    thread_ = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread: the font database loads fontconfig when it needs it.
+  }
+}
+
+void TFontConfigWarmUp::Wait() {
+  if (thread_.joinable()) thread_.join();
 }

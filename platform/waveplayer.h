@@ -1,19 +1,19 @@
-// The wave player behind TMediaPlayer: libsndfile decodes, QAudioSink plays on
-// the default output. With no audio device it plays silently for the sound's
-// length, so pacing and the busy answer stay right.
+// The wave player behind TMediaPlayer. Its audio back end (libsndfile and Qt
+// Multimedia, see waveoutput.h) is a module beside the program, loaded at the
+// first Open. With no audio device, or no module, a sound plays silently for
+// its length, so pacing and the busy answer stay right.
 #pragma once
 
-#include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "mediaplayer.h"
 
-class QAudioSink;
-class QBuffer;
 class QTimer;
+class TWaveOutput;
 
 class TWavePlayer : public QObject, public TMediaPlayer {
   Q_OBJECT
@@ -33,6 +33,10 @@ class TWavePlayer : public QObject, public TMediaPlayer {
   qint64 LengthMs() const { return lengthMs_; }
   bool PlaysSilently() const { return silent_; }
 
+  // The back end's file; by default the program folder's. A change is seen
+  // by the players that have not opened a sound yet.
+  static void SetModulePath(const std::string& path);
+
  private:
   void Finish();
   void WaitForEnd();
@@ -42,11 +46,14 @@ class TWavePlayer : public QObject, public TMediaPlayer {
   bool silent_ = false;
   bool open_ = false;
   bool playing_ = false;
-  QByteArray pcm_;
-  int sampleRate_ = 0;
-  int channels_ = 0;
+  bool noModule_ = false;
   qint64 lengthMs_ = 0;
-  std::unique_ptr<QAudioSink> sink_;
-  std::unique_ptr<QBuffer> buffer_;
-  QTimer* endTimer_ = nullptr;  // ends a silent play, and bounds a real one
+  std::unique_ptr<TWaveOutput> output_;  // made at the first Open
+  QTimer* endTimer_ = nullptr;           // ends a silent play, and bounds a real one
 };
+
+// The length in milliseconds of a RIFF/WAVE image from its "fmt " and "data"
+// chunks, bounded by the bytes really there: how long a sound plays silently
+// when the back end is missing. False for anything else.
+bool WaveLengthFromHeader(const uint8_t* data, size_t size, int64_t& lengthMs);
+bool WaveFileLength(const std::string& path, int64_t& lengthMs);

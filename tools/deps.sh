@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl-dev libx11-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev
+  libsndfile1-dev libfontconfig-dev
   espeak-ng sox ncompress poppler-utils desktop-file-utils xdotool
   fonts-liberation2 fonts-dejavu-core fonts-dseg
   pulseaudio xvfb xauth tint2 imagemagick

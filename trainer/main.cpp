@@ -4,13 +4,17 @@
 #include "aphorisms.h"
 #include "application.h"
 #include "folders.h"
+#include "fonts.h"
 #include "fontspec_qt.h"
 #include "mainform.h"
 #include "mainform_style.h"
 #include "quitsignals.h"
 
 int main(int argc, char** argv) {
+  // Fontconfig loads while the application connects to the display.
+  TFontConfigWarmUp fontConfig;
   Application app(argc, argv);
+  fontConfig.Wait();
   // The product's title. Not the display name: Qt would append that to every window's caption.
   app.setApplicationName(QStringLiteral("Lexorin 2005: Kavrel Software House"));
   InstallTrainerStyle();

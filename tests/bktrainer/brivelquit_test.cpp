@@ -50,7 +50,7 @@ TEST_P(BrivelQuit, WritesTheListBackAndRemovesItsTemporaryFolder) {
   fs::permissions(runtime, fs::perms::owner_all);
   // A copy, not a link: the program folder is where the executable really lies.
   const fs::path built = fs::path(BRIVEL_EXE).parent_path();
-  for (const char* f : {"Brivel", "libKestor.so", "libmessages.so"})
+  for (const char* f : {"Brivel", "libKestor.so", "libmessages.so", "libwaveplayer.so"})
     fs::copy_file(built / f, program / f);
 
   const fs::path list = program / "Verbs.lst";

@@ -1,10 +1,44 @@
 #include "waveplayer.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QtTest>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "testutil.h"
 #include "wavefile.h"
+
+namespace {
+
+bool Loaded(const char* library) {
+  void* h = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+  if (h != nullptr) dlclose(h);
+  return h != nullptr;
+}
+
+// What the block writes to stderr.
+template <class Block>
+std::string StderrOf(const std::filesystem::path& file, Block block) {
+  std::fflush(stderr);
+  const int saved = dup(2);
+  std::FILE* f = std::fopen(file.c_str(), "w");
+  dup2(fileno(f), 2);
+  block();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(f);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
 
 class WavePlayerTest : public QObject {
   Q_OBJECT
@@ -16,6 +50,62 @@ class WavePlayerTest : public QObject {
   void initTestCase() {
     tone_ = (dir_ / "tone.wav").string();
     testutil::WriteFile(tone_, testutil::ToneWave(600));
+  }
+
+  // First: no other case may have opened a sound in this process yet.
+  void theBackEndLoadsAtTheFirstOpen() {
+    QVERIFY(!Loaded("libQt6Multimedia.so.6"));
+    TWavePlayer p(nullptr, true);
+    p.SetFileName(tone_);
+    p.SetWait(true);
+    QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpNotReady);
+    QVERIFY(!Loaded("libQt6Multimedia.so.6"));
+    QVERIFY(p.Open());
+    QVERIFY(Loaded("libQt6Multimedia.so.6"));
+    // The wait flag set before the load went with the open.
+    QVERIFY(p.Play());
+    QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpPlaying);
+  }
+
+  // Without its back end the player behaves as with no audio device.
+  void withoutTheModuleSoundsPlaySilently_data() {
+    QTest::addColumn<QString>("module");
+    QTest::newRow("missing file") << QString::fromStdString((dir_ / "libnothing.so").string());
+    QTest::newRow("not the module") << QStringLiteral(TEST_BIN_DIR "/libmessages.so");
+  }
+  void withoutTheModuleSoundsPlaySilently() {
+    QFETCH(QString, module);
+    TWavePlayer::SetModulePath(module.toStdString());
+    const std::string bad = (dir_ / "bad.wav").string();
+    testutil::WriteFile(bad, std::string_view("RIFF....WAVEjunk"));
+    const std::string said = StderrOf(dir_ / "stderr.txt", [&] {
+      TWavePlayer p;
+      p.SetFileName(tone_);
+      QVERIFY(p.Open());
+      QVERIFY(p.PlaysSilently());
+      QCOMPARE(p.LengthMs(), 600);
+      p.SetWait(true);
+      QElapsedTimer t;
+      t.start();
+      QVERIFY(p.Play());
+      const qint64 ms = t.elapsed();
+      QVERIFY2(ms >= 550 && ms <= 1600, qPrintable(QString::number(ms)));
+      QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpStopped);
+      // Busy while it plays, not ready once closed.
+      QVERIFY(p.Play());
+      QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpPlaying);
+      QTRY_COMPARE_WITH_TIMEOUT(p.Mode(), TMediaPlayer::TMPModes::mpStopped, 3000);
+      p.Close();
+      QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpNotReady);
+      // A second player, and a damaged file.
+      TWavePlayer q;
+      q.SetFileName(bad);
+      QVERIFY(!q.Open());
+      QVERIFY(!q.Play());
+    });
+    TWavePlayer::SetModulePath("");
+    QCOMPARE(std::count(said.begin(), said.end(), '\n'), 1);
+    QVERIFY2(said.find("sounds play silently") != std::string::npos, said.c_str());
   }
 
   void silentWaitedPlayLastsTheSoundsLength() {

@@ -160,9 +160,9 @@ class SetupRoundTest : public QObject {
     QVERIFY(RequiredBytes > 10 * 1000 * 1000);
 
     // What the media put where.
-    for (const char* file : {"Brivel", "libKestor.so", "libmessages.so", "Zarnok.dat", "Aphorizm.dat",
-                             "Data/training.tdd", "Data/Training/Verbs.lst", "Zarnok.svg", "Brivel.svg",
-                             "Dostrel.svg", "Zarnok.ini"})
+    for (const char* file : {"Brivel", "libKestor.so", "libmessages.so", "libwaveplayer.so", "Zarnok.dat",
+                             "Aphorizm.dat", "Data/training.tdd", "Data/Training/Verbs.lst", "Zarnok.svg",
+                             "Brivel.svg", "Dostrel.svg", "Zarnok.ini"})
       QVERIFY2(fs::exists(install / file), file);
     QCOMPARE(fs::file_size(install / "Zarnok.dat"), fs::file_size(media / "BIN/Zarnok.dat"));
     QVERIFY(fs::exists(box->root() / "windows/Dostrel"));

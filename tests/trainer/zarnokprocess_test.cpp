@@ -23,7 +23,8 @@ TEST_P(ZarnokProcess, EndsInOrderOnTheSignal) {
   const fs::path bin = TEST_BIN_DIR;
   ASSERT_TRUE(fs::exists(bin / "Zarnok"));
   testutil::TempDir dir;
-  for (const char* file : {"Zarnok", "libKestor.so", "libmessages.so"}) fs::copy_file(bin / file, dir / file);
+  for (const char* file : {"Zarnok", "libKestor.so", "libmessages.so", "libwaveplayer.so"})
+    fs::copy_file(bin / file, dir / file);
   // No aphorisms at start: the window alone is what runs.
   testutil::WriteFile(dir / "Zarnok.ini", std::string_view("[StartUp]\r\nDoYouKnowDlg=0\r\n"));
 

@@ -43,6 +43,20 @@ std::string StderrOf(const std::filesystem::path& file, Block block) {
 class WavePlayerTest : public QObject {
   Q_OBJECT
  private:
+  // Opens the 600 ms tone and plays it waited: the play lasts about its length.
+  void WaitedSilentPlayOfTheTone(TWavePlayer& p) {
+    p.SetFileName(tone_);
+    QVERIFY(p.Open());
+    QCOMPARE(p.LengthMs(), 600);
+    p.SetWait(true);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(p.Play());
+    const qint64 ms = t.elapsed();
+    QVERIFY2(ms >= 550 && ms <= 1600, qPrintable(QString::number(ms)));
+    QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpStopped);
+  }
+
   testutil::TempDir dir_;
   std::string tone_;
 
@@ -80,17 +94,8 @@ class WavePlayerTest : public QObject {
     testutil::WriteFile(bad, std::string_view("RIFF....WAVEjunk"));
     const std::string said = StderrOf(dir_ / "stderr.txt", [&] {
       TWavePlayer p;
-      p.SetFileName(tone_);
-      QVERIFY(p.Open());
+      WaitedSilentPlayOfTheTone(p);
       QVERIFY(p.PlaysSilently());
-      QCOMPARE(p.LengthMs(), 600);
-      p.SetWait(true);
-      QElapsedTimer t;
-      t.start();
-      QVERIFY(p.Play());
-      const qint64 ms = t.elapsed();
-      QVERIFY2(ms >= 550 && ms <= 1600, qPrintable(QString::number(ms)));
-      QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpStopped);
       // Busy while it plays, not ready once closed.
       QVERIFY(p.Play());
       QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpPlaying);
@@ -111,16 +116,7 @@ class WavePlayerTest : public QObject {
   void silentWaitedPlayLastsTheSoundsLength() {
     TWavePlayer p(nullptr, true);
     QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpNotReady);
-    p.SetFileName(tone_);
-    QVERIFY(p.Open());
-    QCOMPARE(p.LengthMs(), 600);
-    p.SetWait(true);
-    QElapsedTimer t;
-    t.start();
-    QVERIFY(p.Play());
-    const qint64 ms = t.elapsed();
-    QVERIFY2(ms >= 550 && ms <= 1600, qPrintable(QString::number(ms)));
-    QCOMPARE(p.Mode(), TMediaPlayer::TMPModes::mpStopped);
+    WaitedSilentPlayOfTheTone(p);
   }
 
   void unwaitedPlayIsBusyUntilTheEnd() {

@@ -9,6 +9,7 @@
 
 #include "colors.h"
 #include "cp1251.h"
+#include "fontspec_qt.h"
 #include "qtext.h"
 
 // ---------------------------------------------------------------------------
@@ -32,7 +33,8 @@ void EnsureFontSubstitutes() {
 
 QFont PlatformFont(const QString& family, int height, bool bold) {
   EnsureFontSubstitutes();
-  QFont f(family);
+  // The installed face itself: Qt finds it without a fallback search.
+  QFont f(InstalledFace(family));
   // A positive height counts the internal leading too; the character height
   // is about seven eighths of it.
   int px = height < 0 ? -height : (height * 7 + 4) / 8;

@@ -1,5 +1,10 @@
 #include "fontspec_qt.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +18,45 @@ void InstallFontSubstitutions() {
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("Times New Roman Cyr"),
                              {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+}
+
+QString InstalledFace(const QString& family) {
+  // The faces fontconfig draws these names with, the one it picks first.
+  static const struct {
+    const char* name;
+    const char* faces[2];
+  } kTwins[] = {
+      {"MS Sans Serif", {"DejaVu Sans", "Liberation Sans"}},
+      {"Arial", {"Liberation Sans", "DejaVu Sans"}},
+      {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}},
+      {"Times New Roman Cyr", {"Times New Roman", "Liberation Serif"}},
+      {"Courier New", {"Liberation Mono", "DejaVu Sans Mono"}},
+      {"Tahoma", {"DejaVu Sans", "Liberation Sans"}},
+  };
+  // Known answers hold until fonts are added or removed.
+  static QHash<QString, QString> known;
+  static QPointer<QGuiApplication> watched;
+  if (watched != qGuiApp) {
+    known.clear();
+    watched = qGuiApp;
+    if (watched) QObject::connect(watched, &QGuiApplication::fontDatabaseChanged, [] { known.clear(); });
+  }
+  const auto found = known.constFind(family);
+  if (found != known.constEnd()) return *found;
+  QString face = family;
+  for (const auto& twin : kTwins) {
+    if (family.compare(QLatin1StringView(twin.name), Qt::CaseInsensitive) != 0) continue;
+    if (!QFontDatabase::hasFamily(family)) {
+      for (const char* candidate : twin.faces)
+        if (QFontDatabase::hasFamily(QLatin1StringView(candidate))) {
+          face = QLatin1StringView(candidate);
+          break;
+        }
+    }
+    break;
+  }
+  known.insert(family, face);
+  return face;
 }
 
 QFont ToQFont(const FontSpec& spec) {

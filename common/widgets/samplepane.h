@@ -1,6 +1,7 @@
 // Shows a word's sample in a rich-text pane the way every pane of the programs
 // does: the converter writes it into a file of the private temporary folder,
-// the pane loads that file, the file is deleted.
+// the pane loads that file, the file is deleted. The text's old face names
+// are drawn with the installed faces they stand for (see InstalledFace).
 #pragma once
 
 #include <filesystem>

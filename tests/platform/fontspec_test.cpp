@@ -1,5 +1,6 @@
 #include "fontspec_qt.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -81,4 +82,27 @@ TEST(FontSpecQt, OldFaceNamesDrawWithInstalledFaces) {
   EXPECT_TRUE(serif == QStringLiteral("Liberation Serif") || serif == QStringLiteral("Times New Roman")) << serif.toStdString();
   // The record keeps the old name; only drawing maps it.
   EXPECT_EQ(ToQFont(Spec("MS Sans Serif", 8, 0)).family(), QStringLiteral("MS Sans Serif"));
+
+  // Asked for its installed face, Qt draws an old name with the very face and
+  // style it falls back to for the name itself.
+  for (const char* old : {"MS Sans Serif", "Arial", "Times New Roman", "Times New Roman Cyr", "Courier New", "Tahoma",
+                          "times new roman"}) {
+    const QString face = InstalledFace(QString::fromLatin1(old));
+    EXPECT_TRUE(QFontDatabase::hasFamily(face)) << old << " -> " << face.toStdString();
+    for (const bool bold : {false, true})
+      for (const bool italic : {false, true}) {
+        QFont asked(QString::fromLatin1(old));
+        asked.setPixelSize(13);
+        asked.setBold(bold);
+        asked.setItalic(italic);
+        QFont direct = asked;
+        direct.setFamily(face);
+        const QFontInfo want(asked), got(direct);
+        EXPECT_EQ(got.family(), want.family()) << old << " bold " << bold << " italic " << italic;
+        EXPECT_EQ(got.styleName(), want.styleName()) << old << " bold " << bold << " italic " << italic;
+      }
+  }
+  // Installed faces and names without twins stay as they are.
+  for (const char* kept : {"DejaVu Sans", "Liberation Serif", "Bitmapped", ""})
+    EXPECT_EQ(InstalledFace(QString::fromLatin1(kept)), QString::fromLatin1(kept));
 }

@@ -1,5 +1,7 @@
 // The sample pane helper drives a real QTextEdit: what it shows, and what the
 // temporary folder holds afterwards.
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -11,7 +13,9 @@
 
 #include "cp1251.h"
 #include "folders.h"
+#include "rtfreader.h"
 #include "samplepane.h"
+#include "samplertf.h"
 #include "testutil.h"
 
 namespace {
@@ -75,6 +79,48 @@ class SamplePaneTest : public QObject {
     QTextEdit edit;
     QVERIFY(LoadSamplePane(edit, "C:\\path {x} } %d %s %n", "", "sample.rtf", dir.path()));
     QCOMPARE(edit.toPlainText(), QString("C:\\path {x} } d s n"));
+  }
+
+  void drawsWithTheFacesOfTheConvertersText() {
+    testutil::TempDir dir;
+    const std::string sample = cp1251::FromUtf8("/rus/дом|/eng/%home%\r\nОбъяснение\tsee");
+    // The converter's file as the reader shows it, the names untouched.
+    QTextDocument plain;
+    {
+      TBufferToRtf converter;
+      QVERIFY(converter.Convert("", ("\t" + sample).c_str(), dir / "plain.rtf"));
+      QVERIFY(ReadRtfFile(dir / "plain.rtf", plain));
+    }
+    QTextEdit edit;
+    QVERIFY(LoadSamplePane(edit, sample, "", "sample.rtf", dir.path()));
+    const QTextDocument* shown = edit.document();
+    QCOMPARE(shown->toPlainText(), plain.toPlainText());
+    QCOMPARE(shown->blockCount(), plain.blockCount());
+    bool named = false;
+    for (QTextBlock a = plain.begin(), b = shown->begin(); a.isValid(); a = a.next(), b = b.next()) {
+      const QFontInfo blockWant(a.charFormat().font()), blockGot(b.charFormat().font());
+      QCOMPARE(blockGot.family(), blockWant.family());
+      QCOMPARE(blockGot.pixelSize(), blockWant.pixelSize());
+      auto x = a.begin(), y = b.begin();
+      for (; !x.atEnd() && !y.atEnd(); ++x, ++y) {
+        const QTextCharFormat want = x.fragment().charFormat(), got = y.fragment().charFormat();
+        QCOMPARE(y.fragment().text(), x.fragment().text());
+        QCOMPARE(got.foreground(), want.foreground());
+        QCOMPARE(got.fontItalic(), want.fontItalic());
+        QCOMPARE(got.fontWeight(), want.fontWeight());
+        QCOMPARE(got.fontPointSize(), want.fontPointSize());
+        const QFontInfo wantInfo(want.font()), gotInfo(got.font());
+        QCOMPARE(gotInfo.family(), wantInfo.family());
+        QCOMPARE(gotInfo.styleName(), wantInfo.styleName());
+        // Named by a face that is installed, so drawing needs no fallback search.
+        for (const QString& family : got.fontFamilies().toStringList()) {
+          QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family));
+          named = true;
+        }
+      }
+      QVERIFY(x.atEnd() && y.atEnd());
+    }
+    QVERIFY(named);
   }
 
   void repeatedLoadsKeepOneDocument() {

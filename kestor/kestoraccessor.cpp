@@ -119,7 +119,10 @@ bool TKestorAccessor::ReadChain(int32_t first, int32_t length, std::vector<uint8
   out.clear();
   Chain.Clear();
   const bool ok = GatherChain(first, length, &out, clusters);
-  if (!ok) out.clear();
+  if (!ok) {
+    out.clear();
+    if (clusters) clusters->clear();
+  }
   TrimReadBuffer();
   return ok;
 }

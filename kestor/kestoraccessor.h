@@ -54,7 +54,7 @@ class TKestorAccessor {
   bool ReadChain(int32_t first, void* buffer, int32_t length);
   // The same into `out`, which is sized only once the chain has shown it holds
   // `length` bytes (lengths come from files and must not size memory on their own).
-  // `clusters`, when given, gets the chain's cluster numbers in order.
+  // `clusters`, when given, gets the chain's cluster numbers in order (empty on failure, as `out` is).
   bool ReadChain(int32_t first, int32_t length, std::vector<uint8_t>& out,
                  std::vector<int32_t>* clusters = nullptr);
   // The chain's `length` bytes in a buffer the accessor keeps (valid until its
